@@ -1,0 +1,35 @@
+# Quick start: `make play` builds and runs the game, `make test` runs every test.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps play test release debug asan test-asan bench clean
+
+deps:
+	@bash scripts/deps.sh
+
+build/%/CMakeCache.txt:
+	cmake --preset $* >/dev/null
+
+release: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
+
+debug: deps build/debug/CMakeCache.txt
+	cmake --build build/debug -j $(JOBS)
+
+asan: deps build/asan/CMakeCache.txt
+	cmake --build build/asan -j $(JOBS)
+
+play: release
+	./build/release/webspinner $(ARGS)
+
+test: debug
+	ctest --test-dir build/debug --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,113 @@
+#pragma once
+// Component: the unit of behaviour on a scene object. Hooks are opt-in virtuals;
+// see docs/architecture.md for when each runs within a frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+class Object;
+class Scene;
+class Engine;
+class Collider;
+class Gizmos;
+struct Time;
+struct TypeInfo;
+class Random;
+
+class Component {
+public:
+    static constexpr const char* kKindName = "component";
+
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    virtual const TypeInfo& type() const = 0;
+
+    uint32_t id() const { return life_->id; }
+    Object& object() const { return *object_; }
+    Scene& scene() const;
+    Engine& engine() const;
+    const Time& time() const;
+    Random& random() const;
+    // The time step the running code should use: the physics step inside a
+    // physics step, the scaled frame time otherwise.
+    float deltaTime() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, on an object shown in the hierarchy, and not being destroyed.
+    bool isLive() const;
+    bool destroyed() const { return destroyed_; }
+
+    // Calls the named operation of this component's class after `delay` seconds
+    // of game time (at the earliest on the next frame).
+    void invoke(std::string_view op, float delay);
+    void cancelInvoke(std::string_view op);
+    void cancelInvoke();  // all of this component's pending calls
+    bool isInvoking(std::string_view op) const;
+
+    // Starts a timed sequence owned by this component; its first part runs now.
+    void startRoutine(Routine routine);
+    // Starts the named sequence of this component's class.
+    void startRoutine(std::string_view name);
+    void stopAllRoutines();
+
+    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+
+    // Lifecycle hooks.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onFirstFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onFrame() {}
+    virtual void onAfterFrame() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerStay(Collider& other) {}
+    virtual void onTriggerLeave(Collider& other) {}
+    virtual void onDrawGizmos(Gizmos& g) {}
+
+private:
+    friend class Scene;
+    friend class Object;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;    // onCreate has run
+    bool started_ = false;    // onFirstFrame has run
+    bool startQueued_ = false;
+    bool enabledHookRan_ = false;  // onEnable ran without a matching onDisable
+    bool destroyed_ = false;
+    size_t slot_ = 0;  // index in the scene's component list
+};
+
+}  // namespace eng
+
+// Declares the reflection entry point of a component class. Put in the class body;
+// define `void T::describe(eng::TypeBuilder<T>&)` and WS_COMPONENT_IMPL(T) in the .cpp.
+#define WS_COMPONENT(T)                                                          \
+public:                                                                          \
+    static constexpr const char* kKindName = #T;                                 \
+    static const ::eng::TypeInfo& staticType();                                  \
+    const ::eng::TypeInfo& type() const override { return staticType(); }        \
+    static void describe(::eng::TypeBuilder<T>& b);                              \
+                                                                                 \
+private:
+
+// For abstract components: reflection without a factory.
+#define WS_ABSTRACT_COMPONENT(T)                                                 \
+public:                                                                          \
+    static constexpr const char* kKindName = #T;                                 \
+    static const ::eng::TypeInfo& staticType();                                  \
+    static void describe(::eng::TypeBuilder<T>& b);                              \
+                                                                                 \
+private:

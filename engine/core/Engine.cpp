@@ -1,0 +1,120 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace eng {
+
+namespace {
+double steadyMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(options), random_(options.seed) {
+    time_.fixedDeltaTime = options.fixedDeltaTime;
+    wallStart_ = steadyMs();
+}
+
+Engine::~Engine() {
+    // Tear the scene down while the services it may use still exist.
+    scene_.reset();
+}
+
+uint64_t Engine::missingReferences() const {
+    return missingFromOldScenes_ + (scene_ ? scene_->missingReferences() : 0);
+}
+
+Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
+    if (scene_) {
+        missingFromOldScenes_ += scene_->missingReferences();
+        scene_.reset();
+    }
+    scene_ = std::move(scene);
+    for (auto& f : onSceneLoaded) f(*scene_);
+    return *scene_;
+}
+
+void Engine::loadSceneNow(int buildIndex) {
+    if (!factory_) throw std::logic_error("no scene factory set");
+    pendingLoad_ = -1;
+    // The old level goes first, so its state never meets the new one.
+    if (scene_) {
+        missingFromOldScenes_ += scene_->missingReferences();
+        scene_.reset();
+    }
+    std::unique_ptr<Scene> next = factory_(*this, buildIndex);
+    if (!next) throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    scene_ = std::move(next);
+    for (auto& f : onSceneLoaded) f(*scene_);
+}
+
+// One frame. This is the only place that fixes the order of a frame's steps;
+// docs/architecture.md describes it.
+void Engine::frame(float dt) {
+    for (auto& s : services_) s->beginFrame();
+
+    // Clocks.
+    const float udt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = udt;
+    time_.unscaledTime += udt;
+    time_.wallMs = options_.realWallClock ? steadyMs() - wallStart_ : time_.wallMs + double(udt) * 1000.0;
+    time_.frameDeltaTime = udt * time_.timeScale;
+    time_.time += time_.frameDeltaTime;
+    time_.deltaTime = time_.frameDeltaTime;
+
+    if (Scene* s = scene_.get()) {
+        // 1. Input: the UI dispatches pointer events.
+        for (auto& sys : s->systems()) s->guarded([&] { sys->input(); });
+        // 2. First-frame steps of components that became live.
+        s->runFirstFrames();
+        // 3. Fixed physics steps.
+        const double fixed = time_.fixedDeltaTime;
+        accumulator_ += time_.frameDeltaTime;
+        int steps = 0;
+        while (accumulator_ + 1e-9 >= fixed && steps < time_.maxPhysicsStepsPerFrame) {
+            ++time_.physicsStepCount;
+            time_.inPhysicsStep = true;
+            time_.deltaTime = float(fixed);
+            s->runPhysicsStep(float(fixed));
+            accumulator_ -= fixed;
+            ++steps;
+        }
+        // A frame too long for the step cap drops the whole steps it could not run.
+        if (accumulator_ >= fixed) accumulator_ = std::fmod(accumulator_, fixed);
+        time_.inPhysicsStep = false;
+        time_.deltaTime = time_.frameDeltaTime;
+        // 4. Frame steps.
+        s->runFrame();
+        // 5. Delayed calls, sequences, tweens.
+        s->runTimers();
+        // 6. After-frame steps.
+        s->runAfterFrame();
+        // 7. Render.
+        if (onRender) onRender();
+        // 8. End of frame: destroys, then a requested scene load.
+        s->runEndOfFrame();
+    } else if (onRender) {
+        onRender();
+    }
+    if (pendingLoad_ >= 0) loadSceneNow(pendingLoad_);
+
+    for (auto& s : services_) s->endFrame();
+}
+
+void Engine::runFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) frame(dt);
+}
+
+void Engine::runUntil(double seconds, float dt, const std::function<bool()>& stop) {
+    while (time_.time + 1e-9 < seconds) {
+        frame(dt);
+        if (stop && stop()) break;
+    }
+}
+
+}  // namespace eng

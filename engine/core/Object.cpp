@@ -1,0 +1,135 @@
+#include "engine/core/Object.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+Object::~Object() = default;
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_ || o->dormant_) return false;
+    return true;
+}
+
+void Object::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = on;
+    propagateActivation(was);
+}
+
+// Runs enable or disable hooks on the subtree when its shown state changed.
+void Object::propagateActivation(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive || dormant_) return;
+    std::vector<Object*> stack{this};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o != this && !o->activeSelf_) continue;  // stays hidden either way
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (now)
+                scene_->enableIfLive(c);
+            else
+                scene_->disableHook(c);
+        }
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+Mat4 Object::localMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+Mat4 Object::localToWorld() const {
+    Mat4 m = localMatrix();
+    for (const Object* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    return m;
+}
+
+Vec3 Object::position() const {
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.0f));
+}
+
+Quat Object::rotation() const {
+    Quat q = localRotation_;
+    for (const Object* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    return glm::normalize(q);
+}
+
+Vec3 Object::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Object* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    return s;
+}
+
+void Object::setPosition(Vec3 p) {
+    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+}
+
+void Object::setRotation(Quat q) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+}
+
+Object* Object::child(std::string_view n) const {
+    for (Object* c : children_)
+        if (c->name == n) return c;
+    return nullptr;
+}
+
+Object* Object::find(std::string_view path) const {
+    const Object* o = this;
+    while (!path.empty() && o) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        o = o->child(part);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(o);
+}
+
+void Object::setParent(Object* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    for (Object* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    bool was = activeInHierarchy();
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+    propagateActivation(was);
+}
+
+Component& Object::addComponent(std::unique_ptr<Component> c, bool awaken) {
+    Component& ref = *c;
+    ref.object_ = this;
+    components_.push_back(std::move(c));
+    scene_->registerComponent(ref);
+    if (awaken && !dormant_) {
+        scene_->createHook(ref);
+        scene_->enableIfLive(ref);
+    }
+    return ref;
+}
+
+void Object::destroy() { scene_->destroy(*this); }
+
+}  // namespace eng

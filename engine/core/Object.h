@@ -1,0 +1,158 @@
+#pragma once
+// A scene object: name, tag, layer, activation, a transform and components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/TypeInfo.h"
+
+namespace eng {
+
+class Scene;
+
+class Object {
+public:
+    static constexpr const char* kKindName = "object";
+
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    uint32_t id() const { return life_->id; }
+    Scene& scene() const { return *scene_; }
+    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    Ref<Object> ref() { return Ref<Object>(this); }
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool compareTag(std::string_view t) const { return tag == t; }
+
+    // Activation. Showing runs the enable hooks of the components that become
+    // live, inside this call; hiding runs their disable hooks.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+    bool isTemplate() const { return dormant_; }
+    bool destroyed() const { return destroyPending_; }
+
+    // ---- transform ----
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Mat4 localMatrix() const;
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+    Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+    // Moves in the object's own axes (like a translate in self space).
+    void translateLocal(Vec3 d) { localPosition_ += localRotation_ * d; }
+    // Turns about the object's own axis by `degrees`.
+    void rotateLocal(Vec3 axis, float degrees) {
+        setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), axis));
+    }
+    void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0)) { setRotation(lookRotation(target - position(), up)); }
+
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    Object* child(std::string_view name) const;
+    // Re-parents; with keepWorld the world placement stays as it was.
+    void setParent(Object* parent, bool keepWorld = true);
+    // Finds a descendant by a path of names ("Body/Head").
+    Object* find(std::string_view path) const;
+
+    // ---- components ----
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Adds a component; its creation hook runs inside this call (and its enable
+    // hook when the object is shown).
+    template <class T, class... A>
+    T& add(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        addComponent(std::move(c), true);
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> c, bool awaken);
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // On this object or its descendants, depth first; hidden children are
+    // skipped unless asked for.
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = get<T>()) return t;
+        for (Object* ch : children_)
+            if (T* t = ch->getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAllInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collect<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (T* t = o->get<T>()) return t;
+        return nullptr;
+    }
+
+    void destroy();
+
+private:
+    friend class Scene;
+    explicit Object(Scene& scene) : scene_(&scene) {}
+    template <class T>
+    void collect(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* t : getAll<T>()) out.push_back(t);
+        for (Object* ch : children_) ch->collect<T>(out, includeInactive);
+    }
+    void propagateActivation(bool wasActive);
+
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    Scene* scene_;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1.0f};
+    bool activeSelf_ = true;
+    bool dormant_ = false;  // part of a template: no hooks ever run
+    bool destroyPending_ = false;
+};
+
+}  // namespace eng

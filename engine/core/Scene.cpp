@@ -1,0 +1,391 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Gizmos.h"
+
+namespace eng {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-7;
+}
+
+std::string objectPath(const Object& o) {
+    std::string path = o.name;
+    for (const Object* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
+    return path;
+}
+
+Component* findComponentOfType(Object& o, const TypeInfo& t) {
+    for (auto& c : o.components())
+        if (!c->destroyed() && c->type().isA(t)) return c.get();
+    return nullptr;
+}
+
+Scene::Scene(Engine& engine, int buildIndex, std::string name)
+    : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)), scheduler_(engine.time()) {
+    scheduler_.onError = [this](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const MissingReference&) {
+            ++missingReferences_;
+        }
+    };
+}
+
+Scene::~Scene() { teardown(); }
+
+// ---- objects ----
+
+void Scene::registerObject(Object& o) {
+    o.life_->id = engine_.nextId();
+    objectById_[o.id()] = &o;
+}
+
+void Scene::registerComponent(Component& c) {
+    c.life_->id = engine_.nextId();
+    componentById_[c.id()] = &c;
+    c.slot_ = components_.size();
+    components_.push_back(&c);
+    ++liveComponentCount_;
+}
+
+Object& Scene::create(std::string name, Object* parent) {
+    auto o = std::unique_ptr<Object>(new Object(*this));
+    Object& ref = *o;
+    ref.name = std::move(name);
+    registerObject(ref);
+    objects_.push_back(std::move(o));
+    if (parent) {
+        ref.parent_ = parent;
+        parent->children_.push_back(&ref);
+    }
+    return ref;
+}
+
+Object& Scene::createDormant(std::string name, Object* parent) {
+    Object& o = create(std::move(name), parent);
+    o.dormant_ = true;
+    return o;
+}
+
+void Scene::awaken(Object& root) {
+    std::vector<Object*> order;
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        o->dormant_ = false;
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    // Every creation hook of the tree runs before any enable hook, so enable
+    // hooks find their neighbours created.
+    for (Object* o : order)
+        for (size_t i = 0; i < o->components_.size(); ++i) createHook(*o->components_[i]);
+    for (Object* o : order)
+        for (size_t i = 0; i < o->components_.size(); ++i) enableIfLive(*o->components_[i]);
+}
+
+void Scene::createHook(Component& c) {
+    if (c.created_ || c.destroyed_) return;
+    c.created_ = true;
+    guarded([&] { c.onCreate(); });
+}
+
+void Scene::enableIfLive(Component& c) {
+    if (!c.created_ || c.enabledHookRan_ || !c.isLive()) return;
+    c.enabledHookRan_ = true;
+    guarded([&] { c.onEnable(); });
+    queueStart(c);
+}
+
+void Scene::disableHook(Component& c) {
+    if (!c.enabledHookRan_) return;
+    c.enabledHookRan_ = false;
+    guarded([&] { c.onDisable(); });
+}
+
+void Scene::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStart_.push_back(c.id());
+}
+
+Object& Scene::cloneTree(const Object& src, Object* parent, RefRemap& map,
+                         std::vector<std::pair<Component*, const Component*>>& made) {
+    Object& o = createDormant(src.name, parent);
+    o.tag = src.tag;
+    o.layer = src.layer;
+    o.activeSelf_ = src.activeSelf_;
+    o.localPosition_ = src.localPosition_;
+    o.localRotation_ = src.localRotation_;
+    o.localScale_ = src.localScale_;
+    map.objects[src.id()] = &o;
+    for (auto& sc : src.components_) {
+        if (sc->destroyed_) continue;
+        const TypeInfo& t = sc->type();
+        if (!t.create) throw std::logic_error("cannot copy abstract component " + t.name);
+        Component& nc = o.addComponent(t.create(), false);
+        nc.enabled_ = sc->enabled_;
+        for (auto& f : t.fields) f.copy(nc, *sc);
+        map.components[sc->id()] = &nc;
+        made.emplace_back(&nc, sc.get());
+    }
+    for (Object* ch : src.children_)
+        if (!ch->destroyPending_) cloneTree(*ch, &o, map, made);
+    return o;
+}
+
+Object& Scene::instantiate(const Object& source, Vec3 position, Quat rotation, Object* parent) {
+    RefRemap map;
+    std::vector<std::pair<Component*, const Component*>> made;
+    Object& root = cloneTree(source, nullptr, map, made);
+    if (parent) root.setParent(parent, false);
+    root.setPosition(position);
+    root.setRotation(rotation);
+    for (auto& [nc, sc] : made)
+        for (auto& f : nc->type().fields) f.remap(*nc, map);
+    awaken(root);
+    return root;
+}
+
+Object& Scene::instantiate(const Object& source, Object* parent) {
+    return instantiate(source, source.position(), source.rotation(), parent);
+}
+
+Object& Scene::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Object* parent) {
+    return instantiate(t.root.require(), position, rotation, parent);
+}
+
+void Scene::addTemplate(const std::string& name, Object& root) { templates_[name] = &root; }
+
+TemplateRef Scene::templateNamed(const std::string& name) const {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) return {};
+    return TemplateRef{Ref<Object>(it->second), name};
+}
+
+void Scene::markDestroy(Object& o) {
+    o.destroyPending_ = true;
+    for (auto& c : o.components_) c->destroyed_ = true;
+    for (Object* ch : o.children_) markDestroy(*ch);
+}
+
+void Scene::destroy(Object& o) {
+    if (o.destroyPending_) return;
+    markDestroy(o);
+    destroyQueue_.push_back(&o);
+}
+
+void Scene::destroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    componentDestroyQueue_.push_back(&c);
+}
+
+void Scene::finishDestroy(Component& c) {
+    disableHook(c);
+    if (c.created_) guarded([&] { c.onDestroy(); });
+    cancelInvoke(c, {});
+    scheduler_.cancelOwner(c.id());
+    componentById_.erase(c.id());
+    components_[c.slot_] = nullptr;
+    componentsDirty_ = true;
+    --liveComponentCount_;
+}
+
+void Scene::eraseObject(Object& o) {
+    for (Object* ch : o.children_) {
+        ch->parent_ = nullptr;
+        eraseObject(*ch);
+    }
+    o.children_.clear();
+    objectById_.erase(o.id());
+}
+
+Object* Scene::findObject(uint32_t id) const {
+    auto it = objectById_.find(id);
+    return it == objectById_.end() ? nullptr : it->second;
+}
+
+Component* Scene::findComponent(uint32_t id) const {
+    auto it = componentById_.find(id);
+    return it == componentById_.end() ? nullptr : it->second;
+}
+
+std::vector<Object*> Scene::roots() const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->dormant_ && !o->destroyPending_) out.push_back(o.get());
+    return out;
+}
+
+Object* Scene::find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->parent_ || o->dormant_ || o->destroyPending_ || o->name != head) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Object* f = o->find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+Object* Scene::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag == tag && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+// ---- timers ----
+
+void Scene::invoke(Component& c, std::string_view op, float delay) {
+    if (!c.type().op(op))
+        throw std::invalid_argument(c.type().name + " has no operation named " + std::string(op));
+    if (c.destroyed_) return;
+    invocations_.push_back({&c, c.id(), std::string(op), engine_.time().time + double(delay)});
+}
+
+void Scene::cancelInvoke(const Component& c, std::string_view op) {
+    auto match = [&](const Invocation& i) { return i.targetId == c.id() && (op.empty() || i.op == op); };
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match), invocations_.end());
+    for (auto& f : firing_)
+        if (match(f)) f.target = nullptr;
+}
+
+bool Scene::isInvoking(const Component& c, std::string_view op) const {
+    for (auto& i : invocations_)
+        if (i.targetId == c.id() && (op.empty() || i.op == op)) return true;
+    return false;
+}
+
+// ---- frame steps ----
+
+template <class Hook>
+void Scene::forLive(Hook hook) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isLive()) guarded([&] { hook(*c); });
+    }
+}
+
+void Scene::runFirstFrames() {
+    std::vector<uint32_t> ids;
+    ids.swap(pendingStart_);
+    for (uint32_t id : ids) {
+        Component* c = findComponent(id);
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isLive()) continue;  // queued again when shown
+        c->started_ = true;
+        guarded([&] { c->onFirstFrame(); });
+    }
+}
+
+void Scene::runPhysicsStep(float dt) {
+    forLive([](Component& c) { c.onPhysicsStep(); });
+    for (auto& s : systems_) guarded([&] { s->physicsStep(dt); });
+    for (auto& s : systems_) guarded([&] { s->afterPhysicsStep(); });
+    scheduler_.resumeAfterPhysics();
+}
+
+void Scene::runFrame() {
+    forLive([](Component& c) { c.onFrame(); });
+}
+
+void Scene::runTimers() {
+    const double now = engine_.time().time;
+    // Due delayed calls, earliest first; a call made now waits for a later frame.
+    auto due = [now](const Invocation& i) { return now + kTimeEpsilon >= i.due; };
+    firing_.clear();
+    for (auto& i : invocations_)
+        if (due(i)) firing_.push_back(i);
+    if (!firing_.empty()) {
+        invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due),
+                           invocations_.end());
+        std::stable_sort(firing_.begin(), firing_.end(),
+                         [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+        for (size_t k = 0; k < firing_.size(); ++k) {
+            Invocation inv = firing_[k];
+            if (!inv.target || !findComponent(inv.targetId)) continue;
+            Component* c = inv.target;
+            if (auto* op = c->type().op(inv.op)) guarded([&] { (*op)(*c, Json()); });
+        }
+        firing_.clear();
+    }
+    scheduler_.resumeFrame();
+    for (auto& s : systems_) guarded([&] { s->frame(); });
+}
+
+void Scene::runAfterFrame() {
+    forLive([](Component& c) { c.onAfterFrame(); });
+    for (auto& s : systems_) guarded([&] { s->afterFrame(); });
+}
+
+void Scene::drawGizmos(Gizmos& g) {
+    forLive([&](Component& c) { c.onDrawGizmos(g); });
+}
+
+void Scene::runEndOfFrame() {
+    // Destroy hooks may destroy more; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) finishDestroy(*c);
+        for (Component* c : comps) {
+            auto& list = c->object().components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<Object*> objs;
+        objs.swap(destroyQueue_);
+        for (Object* root : objs) {
+            std::vector<Object*> tree{root};
+            for (size_t i = 0; i < tree.size(); ++i)
+                for (Object* ch : tree[i]->children_) tree.push_back(ch);
+            for (Object* o : tree)
+                for (auto& c : o->components_) disableHook(*c);
+            for (Object* o : tree)
+                for (auto& c : o->components_) {
+                    if (componentById_.count(c->id())) finishDestroy(*c);
+                }
+            if (root->parent_) {
+                auto& sib = root->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+                root->parent_ = nullptr;
+            }
+            eraseObject(*root);
+        }
+        if (!objs.empty())
+            objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                          [this](const std::unique_ptr<Object>& o) {
+                                              return o->destroyPending_ && !objectById_.count(o->id());
+                                          }),
+                           objects_.end());
+    }
+    if (componentsDirty_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        componentsDirty_ = false;
+    }
+    for (auto& s : systems_) guarded([&] { s->endOfFrame(); });
+}
+
+void Scene::teardown() {
+    tearingDown_ = true;
+    // Objects made by destroy hooks are destroyed too; a few rounds at most.
+    for (int round = 0; round < 16 && !objects_.empty(); ++round) {
+        for (auto& o : objects_)
+            if (!o->parent_) destroy(*o);
+        runEndOfFrame();
+    }
+    objects_.clear();
+    components_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,186 @@
+#pragma once
+// A scene: the objects of one loaded level, its timers and its systems
+// (physics world, tweens, UI...). The frame order lives in Engine::frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+class Engine;
+class Scene;
+
+// A per-scene subsystem. Created on first use through Scene::system<T>();
+// each hook is called at its place in the frame, in creation order.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void input() {}                  // frame step 1: pointer dispatch
+    virtual void physicsStep(float dt) {}    // after the components' physics steps
+    virtual void afterPhysicsStep() {}       // trigger notifications
+    virtual void frame() {}                  // frame step 5, after timers: tweens
+    virtual void afterFrame() {}             // after the components' after-frame steps
+    virtual void endOfFrame() {}             // after destroys
+};
+
+class Scene {
+public:
+    Scene(Engine& engine, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    // ---- objects ----
+    Object& create(std::string name, Object* parent = nullptr);
+    // A dormant object: its components are not created until awaken() (used
+    // by the loader, which sets designer fields first, and for templates).
+    Object& createDormant(std::string name, Object* parent = nullptr);
+    // Runs creation hooks, then enable hooks, on every component of the tree not
+    // created yet, in tree order; marks the tree as no longer dormant.
+    void awaken(Object& root);
+    // Copies a template (or any object) with all its children and components'
+    // designer fields; references into the copied tree point at the copy. The
+    // copy's creation hooks run inside this call.
+    Object& instantiate(const Object& source, Vec3 position, Quat rotation, Object* parent = nullptr);
+    Object& instantiate(const Object& source, Object* parent = nullptr);
+    Object& instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Object* parent = nullptr);
+    // Marks for destruction at the end of the frame (the whole subtree).
+    void destroy(Object& o);
+    void destroy(Component& c);
+
+    Object* findObject(uint32_t id) const;
+    Component* findComponent(uint32_t id) const;
+    // By path of names from a root ("Canvas/Joystick"); shown or hidden.
+    Object* find(std::string_view path) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> roots() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->destroyed() && !c->object().isTemplate() &&
+                (includeInactive || c->object().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* findFirst(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && !c->destroyed() && !c->object().isTemplate() &&
+                (includeInactive || c->object().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+
+    // Templates loaded for this scene, by name.
+    void addTemplate(const std::string& name, Object& root);
+    TemplateRef templateNamed(const std::string& name) const;
+
+    // ---- systems ----
+    template <class T>
+    T& system() {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        if (it != systemIndex_.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>(*this);
+        T& ref = *s;
+        systemIndex_[std::type_index(typeid(T))] = s.get();
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+
+    // ---- timers ----
+    void invoke(Component& c, std::string_view op, float delay);
+    void cancelInvoke(const Component& c, std::string_view op);  // empty op: all
+    bool isInvoking(const Component& c, std::string_view op) const;
+    Scheduler& scheduler() { return scheduler_; }
+
+    // ---- frame steps, called by Engine::frame in order ----
+    void runFirstFrames();
+    void runPhysicsStep(float dt);
+    void runFrame();
+    void runTimers();
+    void runAfterFrame();
+    void runEndOfFrame();
+    void drawGizmos(Gizmos& g);
+
+    // Calls a hook, counting a missing designer reference instead of failing.
+    template <class F>
+    void guarded(F&& f) {
+        try {
+            f();
+        } catch (const MissingReference&) {
+            ++missingReferences_;
+        }
+    }
+    uint64_t missingReferences() const { return missingReferences_; }
+    size_t componentCount() const { return liveComponentCount_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    void registerObject(Object& o);
+    void registerComponent(Component& c);
+    void createHook(Component& c);
+    void enableIfLive(Component& c);
+    void disableHook(Component& c);
+    void queueStart(Component& c);
+    void markDestroy(Object& o);
+    void finishDestroy(Component& c);
+    void eraseObject(Object& o);
+    void teardown();
+    Object& cloneTree(const Object& src, Object* parent, RefRemap& map,
+                      std::vector<std::pair<Component*, const Component*>>& made);
+    template <class Hook>
+    void forLive(Hook hook);
+
+    struct Invocation {
+        Component* target;
+        uint32_t targetId;
+        std::string op;
+        double due;
+    };
+
+    Engine& engine_;
+    int buildIndex_;
+    std::string name_;
+    // Systems are declared first so that they outlive the objects at teardown.
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
+    Scheduler scheduler_;
+    std::vector<std::unique_ptr<Object>> objects_;  // creation order
+    std::unordered_map<uint32_t, Object*> objectById_;
+    std::unordered_map<uint32_t, Component*> componentById_;
+    std::vector<Component*> components_;  // creation order; null once removed
+    std::vector<uint32_t> pendingStart_;  // component ids
+    std::vector<Invocation> firing_;
+    std::vector<Invocation> invocations_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::map<std::string, Object*> templates_;
+    uint64_t missingReferences_ = 0;
+    size_t liveComponentCount_ = 0;
+    bool tearingDown_ = false;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,7 @@
+#include "engine/core/ComponentRegistry.h"
+
+namespace eng {
+
+void registerGfxTypes(ComponentRegistry& r) { (void)r; }
+
+}  // namespace eng

@@ -1,0 +1,3 @@
+namespace game {
+const char* gameName() { return "Webspinner"; }
+}  // namespace game
