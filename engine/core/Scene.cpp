@@ -288,8 +288,9 @@ void Scene::runFirstFrames() {
 
 void Scene::runPhysicsStep(float dt) {
     forLive([](Component& c) { c.onPhysicsStep(); });
-    for (auto& s : systems_) guarded([&] { s->physicsStep(dt); });
-    for (auto& s : systems_) guarded([&] { s->afterPhysicsStep(); });
+    // By index: a hook may create a system (first use), which grows the list.
+    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->physicsStep(dt); });
+    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterPhysicsStep(); });
     scheduler_.resumeAfterPhysics();
 }
 
@@ -318,12 +319,12 @@ void Scene::runTimers() {
         firing_.clear();
     }
     scheduler_.resumeFrame();
-    for (auto& s : systems_) guarded([&] { s->frame(); });
+    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->frame(); });
 }
 
 void Scene::runAfterFrame() {
     forLive([](Component& c) { c.onAfterFrame(); });
-    for (auto& s : systems_) guarded([&] { s->afterFrame(); });
+    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterFrame(); });
 }
 
 void Scene::drawGizmos(Gizmos& g) {
@@ -373,7 +374,7 @@ void Scene::runEndOfFrame() {
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
         componentsDirty_ = false;
     }
-    for (auto& s : systems_) guarded([&] { s->endOfFrame(); });
+    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->endOfFrame(); });
 }
 
 void Scene::teardown() {

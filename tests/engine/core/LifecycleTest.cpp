@@ -101,9 +101,9 @@ TEST(Lifecycle, DestroyingAComponentLeavesItsObject) {
 }
 
 TEST(Lifecycle, SceneLoadReplacesTheSceneAtTheEndOfTheFrame) {
-    eng::Engine e;
-    Log log;
+    Log log;  // outlives the engine, whose teardown still logs
     std::vector<int> loaded;
+    eng::Engine e;
     e.setSceneFactory([&](eng::Engine& en, int index) {
         auto s = std::make_unique<eng::Scene>(en, index, "s" + std::to_string(index));
         auto& r = s->create("r").add<Recorder>();
