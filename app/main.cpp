@@ -1,1 +1,65 @@
-int main() { return 0; }
+// webspinner: the command line, then a windowed or a headless run.
+// Exit codes: 0 done, 1 failure, 2 bad command line, 3 asset error.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#include "app/Session.h"
+#include "app/WindowedRun.h"
+#include "engine/core/TypeInfo.h"
+
+namespace {
+
+// The program's own path, for finding the assets next to it.
+std::string programPath(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.string();
+    return argv0 ? argv0 : "";
+}
+
+int run(const app::AppOptions& options, const std::string& program) {
+    try {
+        app::Session session(options, program);
+#if WS_HAVE_RENDER
+        if (!options.headless) return app::runWindowed(options, session);
+#else
+        if (!options.headless)
+            std::cerr << "webspinner: built without a window, running headless\n";
+#endif
+        return app::runHeadless(options, session);
+    } catch (const app::UsageError& e) {
+        std::cerr << "webspinner: " << e.what() << "\n";
+        return app::kExitUsage;
+    } catch (const eng::AssetError& e) {
+        std::cerr << "webspinner: " << e.what() << "\n";
+        return app::kExitAsset;
+    } catch (const std::exception& e) {
+        std::cerr << "webspinner: " << e.what() << "\n";
+        return app::kExitFailure;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::AppOptions options;
+    try {
+        options = app::parseOptions(argc, argv);
+    } catch (const app::UsageError& e) {
+        std::cerr << "webspinner: " << e.what() << "\n";
+        return app::kExitUsage;
+    }
+    if (options.help) {
+        std::cout << app::usageText();
+        return app::kExitOk;
+    }
+    if (options.version) {
+        std::cout << "webspinner " << WS_VERSION << "\n";
+        return app::kExitOk;
+    }
+    if (options.bot) std::cerr << "webspinner: --bot: no player bot yet; ignored\n";
+    return run(options, programPath(argc > 0 ? argv[0] : nullptr));
+}

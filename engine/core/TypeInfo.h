@@ -2,7 +2,9 @@
 // Reflection of component classes: designer fields (read from scene files,
 // copied with templates, shown by the inspector) and operations callable by
 // name (delayed calls, sequences, bindings from asset files).
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -199,10 +202,27 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
     static void read(M& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_number()) r.fail(p, "expected a number");
         if constexpr (std::is_integral_v<M>) {
-            if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))))
-                r.fail(p, "expected a whole number");
+            // A value outside the field's range would wrap or be undefined: refuse it.
+            using L = std::numeric_limits<M>;
+            bool fits;
+            if (j.is_number_unsigned()) {
+                fits = std::in_range<M>(j.get<uint64_t>());
+            } else if (j.is_number_integer()) {
+                fits = std::in_range<M>(j.get<int64_t>());
+            } else {
+                const double d = j.get<double>();
+                if (std::trunc(d) != d) r.fail(p, "expected a whole number");
+                fits = d >= double(L::min()) && d < double(L::max()) + 1.0;
+            }
+            if (!fits)
+                r.fail(p, "expected a whole number from " + std::to_string(L::min()) + " to " +
+                              std::to_string(L::max()));
+            v = j.is_number_float() ? M(j.get<double>()) : j.get<M>();
+        } else {
+            const double d = j.get<double>();
+            if (std::abs(d) > double(std::numeric_limits<M>::max())) r.fail(p, "number out of range");
+            v = M(d);
         }
-        v = j.get<M>();
     }
     static Json write(const M& v) { return v; }
     static void remap(M&, const RefRemap&) {}

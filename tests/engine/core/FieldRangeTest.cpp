@@ -31,7 +31,8 @@ std::string readError(const char* json) {
 }  // namespace
 
 TEST(FieldCodec, WholeNumbersOutsideTheFieldsRangeAreRefusedNotWrapped) {
-    EXPECT_EQ(readError<int>("3000000000"), "expected a whole number from -2147483648 to 2147483647");
+    EXPECT_EQ(readError<int>("3000000000"),
+              "expected a whole number from -2147483648 to 2147483647");
     EXPECT_EQ(readError<int>("-3e9"), "expected a whole number from -2147483648 to 2147483647");
     EXPECT_EQ(readError<int>("1e300"), "expected a whole number from -2147483648 to 2147483647");
     EXPECT_EQ(readError<uint8_t>("-1"), "expected a whole number from 0 to 255");

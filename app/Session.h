@@ -1,0 +1,57 @@
+#pragma once
+// What windowed and headless runs share: the engine (seeded), the component
+// registry, scene loading from the assets folder, the event trace and the input
+// script. A run makes one Session, calls start() and then steps the engine.
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
+
+namespace game {
+class EventTrace;
+}
+
+namespace app {
+
+// The assets folder: `flag` when given (it must be a folder, else UsageError);
+// otherwise the first "assets" folder holding scene0.json found next to the
+// program or in a folder above it (build/release/webspinner finds repo/assets);
+// otherwise ./assets when it holds scene0.json. Throws eng::AssetError when none.
+std::string findAssetsDir(const std::string& flag, const std::string& programPath);
+
+class Session {
+public:
+    // Throws UsageError (a --level without its scene file, a trace file that
+    // cannot be written) and eng::AssetError (no assets, a bad input script).
+    Session(const AppOptions& options, const std::string& programPath);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const AppOptions& options() const { return options_; }
+    const std::string& assetsDir() const { return assetsDir_; }
+    const eng::ComponentRegistry& registry() const { return registry_; }
+    eng::Engine& engine() { return *engine_; }
+
+    // Loads the first scene (--level) and starts the input script, if any.
+    void start();
+    // True once the level has been won (the OnWin event was raised).
+    bool won() const { return won_; }
+
+private:
+    AppOptions options_;
+    std::string assetsDir_;
+    eng::ComponentRegistry registry_;  // outlives the engine, whose scene factory reads it
+    std::unique_ptr<eng::Engine> engine_;
+    std::ofstream traceFile_;
+    std::unique_ptr<game::EventTrace> trace_;
+    std::optional<eng::InputScript> script_;
+    bool won_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,222 @@
+// Runs the built `webspinner` binary and checks what it prints and returns.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinary = WS_BINARY_DIR "/webspinner";
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch folder, removed with the object.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "webspinner-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Runs `binary args` in `cwd` (the repository root by default).
+Result run(const std::string& args, const std::string& binary = kBinary,
+           const std::string& cwd = WS_SOURCE_DIR) {
+    TempDir tmp;
+    const fs::path out = tmp.path / "out", err = tmp.path / "err";
+    const std::string cmd = "cd '" + cwd + "' && '" + binary + "' " + args + " >'" + out.string() +
+                            "' 2>'" + err.string() + "' </dev/null";
+    int status = std::system(cmd.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream s(text);
+    for (std::string l; std::getline(s, l);) out.push_back(l);
+    return out;
+}
+
+}  // namespace
+
+struct BadFlag {
+    std::string args;
+    std::string message;  // the one line on stderr, after "webspinner: "
+};
+void PrintTo(const BadFlag& b, std::ostream* os) {
+    *os << b.args;
+}
+
+class BadFlags : public testing::TestWithParam<BadFlag> {};
+
+TEST_P(BadFlags, ExitWithCode2AndOneLineSayingWhatIsWrong) {
+    Result r = run(GetParam().args);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err, "webspinner: " + GetParam().message + "\n");
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadFlags,
+    testing::Values(
+        BadFlag{"--seed x", "--seed: expected a whole number, got 'x'"},
+        BadFlag{"--seed=-3", "--seed: expected a whole number, got '-3'"},
+        BadFlag{"--frobnicate", "unknown option '--frobnicate' (see --help)"},
+        BadFlag{"-x", "unknown option '-x' (see --help)"},
+        BadFlag{"level", "unexpected argument 'level' (see --help)"},
+        BadFlag{"--headless --level", "--level: missing value"},
+        BadFlag{"--headless --level=", "--level: empty value"},
+        BadFlag{"--headless --level 1.5", "--level: expected a whole number, got '1.5'"},
+        BadFlag{"--headless --level 9", "--level: no scene 9 (assets/scene9.json not found)"},
+        BadFlag{"--headless=yes", "--headless: takes no value"},
+        BadFlag{"--until soon", "--until: expected 'win' or a number of seconds, got 'soon'"},
+        BadFlag{"--until 0", "--until: expected 'win' or a number of seconds above 0, got '0'"},
+        BadFlag{"--speed 0", "--speed: expected a number above 0 (at most 1000), got '0'"},
+        BadFlag{"--speed=fast", "--speed: expected a number above 0, got 'fast'"},
+        BadFlag{"--size 800", "--size: expected WIDTHxHEIGHT such as 1280x720, got '800'"},
+        BadFlag{"--size 0x600", "--size: expected WIDTHxHEIGHT such as 1280x720, got '0x600'"},
+        BadFlag{"--screenshot shot.png", "--screenshot: needs --at SECONDS too"},
+        BadFlag{"--at 2", "--at: needs --screenshot FILE too"},
+        BadFlag{"--headless --screenshot a.png --at 1",
+                "--screenshot: needs a window; leave out --headless"},
+        BadFlag{"--at=-1 --screenshot a.png",
+                "--at: expected a number of seconds, 0 or more, got '-1'"},
+        BadFlag{"--headless --assets tests/fixtures/nowhere",
+                "--assets: no folder 'tests/fixtures/nowhere'"},
+        BadFlag{"--headless --trace /nonexistent/folder/trace.jsonl",
+                "--trace: cannot write '/nonexistent/folder/trace.jsonl'"}),
+    [](const testing::TestParamInfo<BadFlag>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
+TEST(App, HelpAndVersion) {
+    Result help = run("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* flag : {"--headless", "--until", "--level", "--seed", "--bot", "--script",
+                             "--record", "--trace", "--screenshot", "--at", "--speed", "--size",
+                             "--assets", "--fullscreen", "--version", "Exit codes"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    Result version = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("webspinner ") + WS_VERSION + "\n");
+}
+
+TEST(App, AssetErrorsExitWithCode3NamingTheFileAndThePointer) {
+    const std::string fault =
+        "webspinner: tests/fixtures/broken_assets/scene1.json: /objects/0/components/0/coins: "
+        "expected a number\n";
+    // Straight into the broken level, and through the start-up scene's load at 1 s.
+    for (const char* args : {"--level 1", "--until 3"}) {
+        Result r = run(std::string("--headless --assets tests/fixtures/broken_assets ") + args);
+        EXPECT_EQ(r.code, 3) << args;
+        EXPECT_EQ(r.err, fault) << args;
+    }
+}
+
+TEST(App, NoAssetsFolderIsAnAssetError) {
+    TempDir dir;
+    const fs::path copy = dir.path / "webspinner";
+    fs::copy_file(kBinary, copy);
+    Result r = run("--headless", copy.string(), dir.path.string());
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("use --assets DIR"), std::string::npos) << r.err;
+}
+
+TEST(App, HeadlessRunTracesTheStartUpThenLevelOneAtOneSecond) {
+    Result r = run("--headless --until 3 --trace -");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> trace = lines(r.out);
+    ASSERT_FALSE(trace.empty());
+    // One JSON object per line, each with the game time and the frame; the scene
+    // loads are among them.
+    std::vector<nlohmann::json> loads;
+    for (auto& l : trace) {
+        nlohmann::json j = nlohmann::json::parse(l);
+        ASSERT_TRUE(j.is_object()) << l;
+        EXPECT_TRUE(j.contains("t") && j.contains("frame")) << l;
+        if (j.contains("scene")) loads.push_back(j);
+    }
+    ASSERT_EQ(loads.size(), 2u) << r.out;
+    EXPECT_EQ(loads[0]["scene"], 0);
+    EXPECT_EQ(loads[0]["t"], 0.0);
+    EXPECT_EQ(loads[1]["scene"], 1);
+    EXPECT_NEAR(loads[1]["t"].get<double>(), 1.0, 1.0 / 30);
+    EXPECT_GE(loads[1]["t"].get<double>(), 1.0);
+}
+
+TEST(App, SameSeedGivesTheSameTraceBytes) {
+    Result a = run("--headless --until 2 --seed 7 --trace -");
+    Result b = run("--headless --until 2 --seed 7 --trace -");
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+
+    TempDir dir;
+    const fs::path file = dir.path / "trace.jsonl";
+    Result c = run("--headless --until=2 --seed=7 --trace=" + file.string());
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(slurp(file), a.out);
+}
+
+TEST(App, UntilWinGivesUpWithCode1WhenNothingWins) {
+    Result r = run("--headless --until win --level 1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "webspinner: --until win: the level was not won within 600 s of game time\n");
+}
+
+TEST(App, BotIsAcceptedWithANote) {
+    Result r = run("--headless --bot --until 0.5 --assets assets");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "webspinner: --bot: no player bot yet; ignored\n");
+}
+
+TEST(App, UntilWinStopsOnTheFrameTheLevelIsWon) {
+    // A scripted click at 2 s on a button bound to OnWinSuccess.
+    Result r =
+        run("--headless --assets tests/fixtures/win_assets --script "
+            "tests/fixtures/win_assets/win.script "
+            "--until win --trace -");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> trace = lines(r.out);
+    ASSERT_EQ(trace.size(), 2u) << r.out;
+    nlohmann::json win = nlohmann::json::parse(trace.back());
+    EXPECT_EQ(win["event"], "OnWin");
+    EXPECT_EQ(win["frame"], 120);
+}
+
+TEST(App, BadInputScriptIsAnAssetError) {
+    Result r = run("--headless --script tests/fixtures/nowhere.script");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err.rfind("webspinner: tests/fixtures/nowhere.script: ", 0), 0u) << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+}
