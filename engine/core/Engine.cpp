@@ -30,6 +30,7 @@ uint64_t Engine::missingReferences() const {
 
 Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
     if (scene_) {
+        scene_->unload();
         missingFromOldScenes_ += scene_->missingReferences();
         scene_.reset();
     }
@@ -43,6 +44,7 @@ void Engine::loadSceneNow(int buildIndex) {
     pendingLoad_ = -1;
     // The old level goes first, so its state never meets the new one.
     if (scene_) {
+        scene_->unload();
         missingFromOldScenes_ += scene_->missingReferences();
         scene_.reset();
     }
@@ -55,8 +57,6 @@ void Engine::loadSceneNow(int buildIndex) {
 // One frame. This is the only place that fixes the order of a frame's steps;
 // docs/architecture.md describes it.
 void Engine::frame(float dt) {
-    for (auto& s : services_) s->beginFrame();
-
     // Clocks.
     const float udt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
     ++time_.frameCount;
@@ -67,9 +67,15 @@ void Engine::frame(float dt) {
     time_.time += time_.frameDeltaTime;
     time_.deltaTime = time_.frameDeltaTime;
 
+    // Services see this frame's clocks, so input due during this frame is applied now.
+    // By index: a service may create another one here.
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->beginFrame();
+
     if (Scene* s = scene_.get()) {
         // 1. Input: the UI dispatches pointer events.
-        for (auto& sys : s->systems()) s->guarded([&] { sys->input(); });
+        // By index: a pointer event may start a scene's first tween, creating a system.
+        for (size_t i = 0; i < s->systems().size(); ++i)
+            s->guarded([&] { s->systems()[i]->input(); });
         // 2. First-frame steps of components that became live.
         s->runFirstFrames();
         // 3. Fixed physics steps.
@@ -103,7 +109,7 @@ void Engine::frame(float dt) {
     }
     if (pendingLoad_ >= 0) loadSceneNow(pendingLoad_);
 
-    for (auto& s : services_) s->endFrame();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->endFrame();
 }
 
 void Engine::runFrames(int count, float dt) {

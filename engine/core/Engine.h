@@ -20,7 +20,7 @@ class Engine;
 class EngineService {
 public:
     virtual ~EngineService() = default;
-    virtual void beginFrame() {}  // before frame step 1
+    virtual void beginFrame() {}  // after the clocks advance, before frame step 1
     virtual void endFrame() {}    // after the end of the frame
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Scene.h"
 
@@ -70,7 +71,15 @@ Vec3 Object::lossyScale() const {
 }
 
 void Object::setPosition(Vec3 p) {
-    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+    if (!parent_) {
+        localPosition_ = p;
+        return;
+    }
+    // Under a parent scaled to nothing every local position maps to the same
+    // world point: keep the local one rather than inverting a singular matrix.
+    Mat4 m = parent_->localToWorld();
+    if (std::abs(glm::determinant(m)) < 1e-12f) return;
+    localPosition_ = Vec3(glm::inverse(m) * Vec4(p, 1.0f));
 }
 
 void Object::setRotation(Quat q) {

@@ -258,8 +258,11 @@ struct VecCodec {
         if (!j.is_array() || j.size() != size_t(N))
             r.fail(p, "expected an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
-            if (!j[size_t(i)].is_number()) r.fail(p + "/" + std::to_string(i), "expected a number");
-            v[i] = j[size_t(i)].get<float>();
+            const Json& e = j[size_t(i)];
+            if (!e.is_number()) r.fail(p + "/" + std::to_string(i), "expected a number");
+            if (std::abs(e.get<double>()) > double(std::numeric_limits<float>::max()))
+                r.fail(p + "/" + std::to_string(i), "number out of range");
+            v[i] = float(e.get<double>());
         }
     }
     static Json write(const V& v) {

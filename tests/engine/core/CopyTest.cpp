@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "TestComponents.h"
@@ -81,4 +82,15 @@ TEST(Handles, IdsAreUniqueAcrossObjectsAndComponents) {
         EXPECT_TRUE(ids.insert(o.id()).second);
         EXPECT_TRUE(ids.insert(r.id()).second);
     }
+}
+
+TEST(Transform, SettingAPositionUnderAParentScaledToNothingKeepsTheLocalOne) {
+    World w;
+    eng::Object& panel = w.scene->create("panel");
+    eng::Object& child = w.scene->create("child", &panel);
+    child.setLocalPosition({1, 2, 3});
+    panel.setLocalScale(eng::Vec3(0));
+    child.setPosition({5, 5, 5});
+    EXPECT_EQ(child.localPosition(), eng::Vec3(1, 2, 3));
+    EXPECT_FALSE(std::isnan(child.position().x));
 }

@@ -1,0 +1,158 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/core/AssetPaths.h"
+
+namespace eng {
+
+void Animator::describe(TypeBuilder<Animator>& b) {
+    b.field("controller", &Animator::controller);
+    b.field("speed", &Animator::speed);
+}
+WS_COMPONENT_IMPL(Animator)
+
+void Animator::onCreate() {
+    scene().system<AnimatorSystem>();
+    const std::string& dir = engine().service<AssetPaths>().dir;
+    if (!controller.empty() && !dir.empty()) {
+        const std::string path =
+            dir + (dir.back() == '/' ? "" : "/") + "animators/" + controller + ".json";
+        asset_ = engine().service<AnimatorControllers>().get(path);
+        enter(asset_->defaultState);
+        stateChanges_ = 0;  // the default state is where it starts, not a change
+    }
+}
+
+void Animator::onEnable() {
+    scene().system<AnimatorSystem>().add(*this);
+}
+
+float Animator::getFloat(const std::string& name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+int Animator::getInt(const std::string& name) const {
+    auto it = ints_.find(name);
+    return it == ints_.end() ? 0 : it->second;
+}
+
+bool Animator::getBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+void Animator::setTrigger(const std::string& name) {
+    triggers_.insert(name);
+    ++triggerCounts_[name];
+}
+
+int Animator::triggerCount(const std::string& name) const {
+    auto it = triggerCounts_.find(name);
+    return it == triggerCounts_.end() ? 0 : it->second;
+}
+
+void Animator::enter(int index) {
+    stateIndex_ = index;
+    state_ = asset_->states[size_t(index)].name;
+    pose_ = asset_->states[size_t(index)].pose;
+    normalizedTime_ = 0.0f;
+    ++stateChanges_;
+}
+
+bool Animator::play(const std::string& stateName) {
+    if (asset_) {
+        const int i = asset_->stateIndex(stateName);
+        if (i < 0) return false;
+        enter(i);
+        return true;
+    }
+    state_ = pose_ = stateName;
+    normalizedTime_ = 0.0f;
+    ++stateChanges_;
+    return true;
+}
+
+float Animator::phase() const {
+    const bool loop = !asset_ || stateIndex_ < 0 || asset_->states[size_t(stateIndex_)].loop;
+    if (!loop) return std::min(normalizedTime_, 1.0f);
+    return normalizedTime_ - std::floor(normalizedTime_);
+}
+
+bool Animator::holds(const AnimTransition& t) const {
+    if (t.exitTime >= 0 && normalizedTime_ + 1e-6f < t.exitTime) return false;
+    using K = AnimCondition::Kind;
+    for (const AnimCondition& c : t.conditions) {
+        bool ok = false;
+        switch (c.kind) {
+            case K::Trigger:
+                ok = getTrigger(c.parameter);
+                break;
+            case K::Bool:
+                ok = getBool(c.parameter) == c.flag;
+                break;
+            case K::FloatGreater:
+                ok = getFloat(c.parameter) > c.number;
+                break;
+            case K::FloatLess:
+                ok = getFloat(c.parameter) < c.number;
+                break;
+            case K::IntEquals:
+                ok = getInt(c.parameter) == c.integer;
+                break;
+            case K::IntGreater:
+                ok = getInt(c.parameter) > c.integer;
+                break;
+            case K::IntLess:
+                ok = getInt(c.parameter) < c.integer;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::update(float dt) {
+    float length = 1.0f, stateSpeed = 1.0f;
+    if (asset_ && stateIndex_ >= 0) {
+        length = asset_->states[size_t(stateIndex_)].length;
+        stateSpeed = asset_->states[size_t(stateIndex_)].speed;
+    }
+    normalizedTime_ += dt * speed * stateSpeed / length;
+    if (!asset_) return;
+
+    const AnimTransition* fired = nullptr;
+    for (int pass = 0; pass < 2 && !fired; ++pass)
+        for (const AnimTransition& t : asset_->transitions) {
+            const bool candidate =
+                pass == 0 ? t.from == AnimTransition::kAny : t.from == stateIndex_;
+            if (candidate && holds(t)) {
+                fired = &t;
+                break;
+            }
+        }
+    if (!fired) return;
+    for (const AnimCondition& c : fired->conditions)
+        if (c.kind == AnimCondition::Kind::Trigger) triggers_.erase(c.parameter);
+    if (fired->to == stateIndex_ && fired->from == AnimTransition::kAny && !fired->restart) return;
+    enter(fired->to);
+}
+
+void AnimatorSystem::add(Animator& a) {
+    for (auto& r : animators_)
+        if (r.get() == &a) return;
+    animators_.push_back(Ref<Animator>(&a));
+}
+
+void AnimatorSystem::afterFrame() {
+    std::erase_if(animators_,
+                  [](const Ref<Animator>& r) { return !r.get() || r.get()->destroyed(); });
+    const float dt = scene_.engine().time().frameDeltaTime;
+    // By index: an update never adds animators, but keep it safe against it.
+    for (size_t i = 0; i < animators_.size(); ++i)
+        if (Animator* a = animators_[i].get(); a && a->isLive())
+            scene_.guarded([&] { a->update(dt); });
+}
+
+}  // namespace eng

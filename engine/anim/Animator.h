@@ -1,0 +1,96 @@
+#pragma once
+// Animation parameters and states of a model.
+//
+// Parameters are named floats, ints, bools and triggers; one never set reads as
+// 0 / false. A trigger stays set until a transition uses it or resetTrigger().
+// With a `controller` (the name of `<assets>/animators/<name>.json`, read when the
+// animator is created, the assets folder taken from AssetPaths; with no folder
+// set nothing is read), the animator runs its states: once per frame, after the
+// after-frame step, the state's normalized time advances by the frame's game
+// time × speed ÷ state length, then the transitions are checked: those from
+// "any" first, then those from the current state, in file order; the first whose
+// conditions all hold fires (at most one a frame) and consumes its triggers.
+// A satisfied transition from "any" to the state already playing only consumes
+// its triggers, unless it is marked "restart".
+//
+// Without a controller, play(name) sets the state (and pose) by name alone.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+class Animator : public Component {
+    WS_COMPONENT(Animator)
+public:
+    std::string controller;
+    float speed = 1.0f;  // playback speed of every state
+
+    void setFloat(const std::string& name, float v) { floats_[name] = v; }
+    float getFloat(const std::string& name) const;
+    void setInt(const std::string& name, int v) { ints_[name] = v; }
+    int getInt(const std::string& name) const;
+    void setBool(const std::string& name, bool v) { bools_[name] = v; }
+    bool getBool(const std::string& name) const;
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name) { triggers_.erase(name); }
+    bool getTrigger(const std::string& name) const { return triggers_.count(name) > 0; }
+    // How many times setTrigger(name) was called (for tests and traces).
+    int triggerCount(const std::string& name) const;
+
+    // Switches to the state at once (normalized time 0). With a controller an
+    // unknown name changes nothing and returns false.
+    bool play(const std::string& stateName);
+    const std::string& currentState() const { return state_; }
+    const std::string& currentPose() const { return pose_; }
+    // Cycles played in the current state (1.5 = half-way through the second).
+    float normalizedTime() const { return normalizedTime_; }
+    // 0..1 within the cycle; a state that does not loop holds at 1.
+    float phase() const;
+    const AnimatorController* controllerAsset() const { return asset_.get(); }
+    // Times a state was entered (by a transition or play), for tests.
+    int stateChanges() const { return stateChanges_; }
+
+    // One frame of `dt` seconds: advance, then check transitions. The animator
+    // system calls it; tests may too.
+    void update(float dt);
+
+    void onCreate() override;
+    void onEnable() override;
+
+private:
+    bool holds(const AnimTransition& t) const;
+    void enter(int index);
+
+    std::shared_ptr<const AnimatorController> asset_;
+    std::unordered_map<std::string, float> floats_;
+    std::unordered_map<std::string, int> ints_;
+    std::unordered_map<std::string, bool> bools_;
+    std::unordered_set<std::string> triggers_;
+    std::unordered_map<std::string, int> triggerCounts_;
+    int stateIndex_ = -1;
+    std::string state_;
+    std::string pose_;
+    float normalizedTime_ = 0.0f;
+    int stateChanges_ = 0;
+};
+
+// Updates the scene's live animators once per frame, after the after-frame steps,
+// so every parameter set during the frame is seen.
+class AnimatorSystem : public SceneSystem {
+public:
+    explicit AnimatorSystem(Scene& scene) : scene_(scene) {}
+    void add(Animator& a);
+    void afterFrame() override;
+
+private:
+    Scene& scene_;
+    std::vector<Ref<Animator>> animators_;
+};
+
+}  // namespace eng

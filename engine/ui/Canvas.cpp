@@ -1,0 +1,52 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+void Canvas::describe(TypeBuilder<Canvas>& b) {
+    b.field("referenceResolution", &Canvas::referenceResolution);
+    b.field("scaleMode", &Canvas::scaleMode);
+    b.field("scaleFactor", &Canvas::constantScaleFactor);
+    b.field("sortOrder", &Canvas::sortOrder);
+}
+WS_COMPONENT_IMPL(Canvas)
+
+void Canvas::onCreate() {
+    scene().system<UiSystem>();
+    layout();
+}
+
+float Canvas::scaleFactor() const {
+    float s = constantScaleFactor;
+    if (scaleMode == CanvasScaleMode::MatchHeight)
+        s = referenceResolution.y > 0
+                ? float(engine().service<Screen>().height) / referenceResolution.y
+                : 1.0f;
+    return s > 0 ? s : 1.0f;
+}
+
+Vec2 Canvas::size() const {
+    return engine().service<Screen>().size() / scaleFactor();
+}
+
+Rect Canvas::screenRect() const {
+    return Rect{Vec2(0.0f), engine().service<Screen>().size()};
+}
+
+bool Canvas::isRoot() const {
+    for (Object* o = object().parent(); o; o = o->parent())
+        if (o->get<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::layout() {
+    if (!isRoot()) return;
+    const float s = scaleFactor();
+    object().setPosition(Vec3(0.0f));
+    object().setRotation(Quat(1, 0, 0, 0));
+    object().setLocalScale(Vec3(s, s, s));
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// The root of a UI tree. Its rectangle is the whole screen; its scale factor turns
+// canvas units into pixels. UI elements are objects under a canvas object, which
+// should be a root object: the UI system keeps it at the screen's bottom-left
+// corner (world origin) with a scale of the scale factor.
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+enum class CanvasScaleMode : uint8_t {
+    ConstantPixelSize,  // scale = scaleFactor field
+    MatchHeight,        // scale = screen height / reference height
+};
+template <>
+struct EnumNames<CanvasScaleMode> {
+    static const std::vector<std::pair<const char*, CanvasScaleMode>>& get() {
+        static const std::vector<std::pair<const char*, CanvasScaleMode>> v{
+            {"constant", CanvasScaleMode::ConstantPixelSize},
+            {"matchHeight", CanvasScaleMode::MatchHeight}};
+        return v;
+    }
+};
+
+class Canvas : public Component {
+    WS_COMPONENT(Canvas)
+public:
+    Vec2 referenceResolution{1280.0f, 720.0f};
+    CanvasScaleMode scaleMode = CanvasScaleMode::MatchHeight;
+    float constantScaleFactor = 1.0f;  // "scaleFactor" in scene files
+    int sortOrder = 0;                 // higher canvases draw above lower ones
+
+    // Pixels per canvas unit (1 when the result would be 0 or less).
+    float scaleFactor() const;
+    // The screen in canvas units.
+    Vec2 size() const;
+    Rect screenRect() const;
+    // A canvas under another canvas is an ordinary element of that one.
+    bool isRoot() const;
+    // Puts the canvas object at the origin with the scale factor.
+    void layout();
+
+    void onCreate() override;
+};
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+void RectTransform::describe(TypeBuilder<RectTransform>& b) {
+    b.field("anchor", &RectTransform::anchor);
+    b.field("pivot", &RectTransform::pivot);
+    b.field("anchoredPosition", &RectTransform::anchoredPosition);
+    b.field("size", &RectTransform::size);
+}
+WS_COMPONENT_IMPL(RectTransform)
+
+void RectTransform::onCreate() {
+    scene().system<UiSystem>();
+    layout();
+}
+
+Canvas* RectTransform::canvas() const {
+    Canvas* root = nullptr;
+    for (Object* o = &object(); o; o = o->parent())
+        if (Canvas* c = o->get<Canvas>()) root = c;
+    return root;
+}
+
+Vec2 RectTransform::anchorInParent() const {
+    Object* p = object().parent();
+    if (!p) return Vec2(0.0f);
+    if (Canvas* c = p->get<Canvas>(); c && c->isRoot()) return anchor * c->size();
+    if (RectTransform* pr = p->get<RectTransform>()) return (anchor - pr->pivot) * pr->size;
+    return Vec2(0.0f);
+}
+
+void RectTransform::layout() {
+    if (Canvas* c = object().get<Canvas>(); c && c->isRoot()) return;  // the canvas places itself
+    const Vec3 local = object().localPosition();
+    const Vec2 a = anchorInParent();
+    if (hasWritten_ && local != written_) {
+        // Moved by code: keep it where it was put and follow it from now on.
+        anchoredPosition = Vec2(local) - a;
+        written_ = local;
+        return;
+    }
+    written_ = Vec3(a + anchoredPosition, 0.0f);
+    hasWritten_ = true;
+    object().setLocalPosition(written_);
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+    anchoredPosition = p;
+    hasWritten_ = false;  // the new value wins over the transform
+    layout();
+}
+
+Rect RectTransform::screenRect() const {
+    const Vec3 pos = object().position();
+    const Vec3 s = object().lossyScale();
+    const Vec2 px = size * Vec2(std::abs(s.x), std::abs(s.y));
+    return Rect{Vec2(pos) - pivot * px, px};
+}
+
+}  // namespace eng

@@ -1,0 +1,179 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+
+namespace eng {
+
+namespace {
+
+// Pre-order walk of the shown part of a tree: parents before children, earlier
+// siblings before later ones.
+template <class F>
+void walkShown(Object& o, F&& f) {
+    if (!o.activeInHierarchy()) return;
+    f(o);
+    for (Object* c : o.children()) walkShown(*c, f);
+}
+
+template <class F>
+void walkAll(Object& o, F&& f) {
+    f(o);
+    for (Object* c : o.children()) walkAll(*c, f);
+}
+
+// The first live component on `o` or up its parents that takes `group`.
+Component* handlerFor(Object* o, unsigned group) {
+    for (; o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->isLive())
+                if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+                    h && (h->pointerEvents() & group))
+                    return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene) {}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : scene_.findAll<Canvas>(true))
+        if (c->isRoot()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+void UiSystem::layout() {
+    for (Canvas* c : canvases()) {
+        c->layout();
+        // Hidden elements are placed too, so they are in place when shown.
+        walkAll(c->object(), [](Object& o) {
+            if (RectTransform* rt = o.get<RectTransform>()) rt->layout();
+        });
+    }
+}
+
+std::vector<Graphic*> UiSystem::drawOrder() const {
+    std::vector<Graphic*> out;
+    for (Canvas* c : canvases())
+        walkShown(c->object(), [&out](Object& o) {
+            for (Graphic* g : o.getAll<Graphic>())
+                if (g->shown()) out.push_back(g);
+        });
+    return out;
+}
+
+Graphic* UiSystem::raycast(Vec2 p) const {
+    const std::vector<Graphic*> order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->raycastTarget && (*it)->hit(p)) return *it;
+    return nullptr;
+}
+
+Component* UiSystem::dragTarget(int pointerId) const {
+    for (auto& t : tracks_)
+        if (t.pointerId == pointerId) return t.drag.get();
+    return nullptr;
+}
+
+UiSystem::Track* UiSystem::track(int id) {
+    for (auto& t : tracks_)
+        if (t.pointerId == id) return &t;
+    return nullptr;
+}
+
+template <class F>
+void UiSystem::deliver(const Ref<Component>& target, F&& f) {
+    Component* c = target.get();
+    if (!c || c->destroyed()) return;
+    if (auto* h = dynamic_cast<PointerHandler*>(c)) scene_.guarded([&] { f(*h); });
+}
+
+void UiSystem::input() {
+    endLostDrags();
+    layout();
+    // A copy: a handler may inject input, which only lands in the next frame anyway.
+    const std::vector<PointerInput> events = scene_.engine().service<Input>().frameEvents();
+    for (const PointerInput& e : events) dispatch(e);
+}
+
+// A press whose element was hidden, disabled or destroyed is over: its drag gets
+// end-drag (unless destroyed) and nothing more of that press is delivered.
+void UiSystem::endLostDrags() {
+    auto lost = [](const Ref<Component>& r, bool had) {
+        return had && !(r.get() && r.get()->isLive());
+    };
+    for (size_t i = 0; i < tracks_.size();) {
+        const Track t = tracks_[i];
+        if (!lost(t.press, t.hadPress) && !lost(t.drag, t.hadDrag) && !lost(t.click, t.hadClick)) {
+            ++i;
+            continue;
+        }
+        tracks_.erase(tracks_.begin() + std::ptrdiff_t(i));
+        const PointerEvent e{t.pointerId, t.lastPosition, Vec2(0.0f), t.pressPosition};
+        deliver(t.drag, [&](PointerHandler& h) { h.onEndDrag(e); });
+    }
+}
+
+void UiSystem::dispatch(const PointerInput& in) {
+    switch (in.type) {
+        case PointerEventType::Down: {
+            if (track(in.id))
+                std::erase_if(tracks_, [&](const Track& t) { return t.pointerId == in.id; });
+            Graphic* hit = raycast(in.position);
+            if (!hit) return;
+            Object* o = &hit->object();
+            Track t;
+            t.pointerId = in.id;
+            t.press.reset(handlerFor(o, kPointerPress));
+            t.drag.reset(handlerFor(o, kPointerDrag));
+            t.click.reset(handlerFor(o, kPointerClick));
+            t.hadPress = bool(t.press);
+            t.hadDrag = bool(t.drag);
+            t.hadClick = bool(t.click);
+            t.pressPosition = t.lastPosition = in.position;
+            tracks_.push_back(t);
+            const PointerEvent e{in.id, in.position, Vec2(0.0f), in.position};
+            // Copies of the refs: a handler may press another pointer's track away.
+            const Ref<Component> press = t.press, drag = t.drag;
+            deliver(press, [&](PointerHandler& h) { h.onPointerDown(e); });
+            deliver(drag, [&](PointerHandler& h) { h.onBeginDrag(e); });
+            return;
+        }
+        case PointerEventType::Move: {
+            Track* t = track(in.id);
+            if (!t) return;
+            const PointerEvent e{in.id, in.position, in.position - t->lastPosition,
+                                 t->pressPosition};
+            t->lastPosition = in.position;
+            const Ref<Component> drag = t->drag;
+            if (drag.get() && drag.get()->isLive())
+                deliver(drag, [&](PointerHandler& h) { h.onDrag(e); });
+            return;
+        }
+        case PointerEventType::Up: {
+            Track* t = track(in.id);
+            if (!t) return;
+            const Track done = *t;
+            std::erase_if(tracks_, [&](const Track& x) { return x.pointerId == in.id; });
+            const PointerEvent e{in.id, in.position, in.position - done.lastPosition,
+                                 done.pressPosition};
+            if (done.press.get() && done.press.get()->isLive())
+                deliver(done.press, [&](PointerHandler& h) { h.onPointerUp(e); });
+            if (done.drag.get()) deliver(done.drag, [&](PointerHandler& h) { h.onEndDrag(e); });
+            if (Component* c = done.click.get(); c && c->isLive()) {
+                Graphic* over = raycast(in.position);
+                if (over && handlerFor(&over->object(), kPointerClick) == c)
+                    deliver(done.click, [&](PointerHandler& h) { h.onPointerClick(e); });
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace eng

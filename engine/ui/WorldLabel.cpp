@@ -1,0 +1,25 @@
+#include "engine/ui/WorldLabel.h"
+
+namespace eng {
+
+void WorldLabel::describe(TypeBuilder<WorldLabel>& b) {
+    b.field("target", &WorldLabel::target);
+    b.field("offset", &WorldLabel::offset);
+    b.field("text", &WorldLabel::text);
+    b.field("fontSize", &WorldLabel::fontSize);
+    b.field("color", &WorldLabel::color);
+}
+WS_COMPONENT_IMPL(WorldLabel)
+
+Vec3 WorldLabel::worldPosition() const {
+    const Object* t = target.get();
+    return (t ? t->position() : object().position()) + offset;
+}
+
+bool WorldLabel::shown() const {
+    if (!isLive()) return false;
+    const Object* t = target.get();
+    return !t || t->activeInHierarchy();
+}
+
+}  // namespace eng

@@ -1,0 +1,153 @@
+// Canvas scaling and RectTransform placement: anchors, pivots, parents, and
+// positions set directly by game code.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UiFixture.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+using uitest::UiWorld;
+
+Vec2 xy(const eng::Object& o) {
+    return Vec2(o.position());
+}
+
+TEST(Canvas, ScaleFactorByMode) {
+    struct Case {
+        int w, h;
+        eng::CanvasScaleMode mode;
+        float constant, expected;
+    };
+    const Case cases[] = {
+        {1280, 720, eng::CanvasScaleMode::MatchHeight, 1, 1.0f},
+        {1920, 1080, eng::CanvasScaleMode::MatchHeight, 1, 1.5f},
+        {2400, 360, eng::CanvasScaleMode::MatchHeight, 1, 0.5f},  // width does not matter
+        {1920, 1080, eng::CanvasScaleMode::ConstantPixelSize, 2, 2.0f},
+        {1920, 0, eng::CanvasScaleMode::MatchHeight, 1, 1.0f},  // a minimised window: no zero
+    };
+    for (const Case& c : cases) {
+        UiWorld w(c.w, c.h);
+        w.canvas->scaleMode = c.mode;
+        w.canvas->constantScaleFactor = c.constant;
+        w.frame();
+        EXPECT_FLOAT_EQ(w.canvas->scaleFactor(), c.expected) << c.w << "x" << c.h;
+        EXPECT_EQ(w.canvas->object().localScale(), Vec3(c.expected));
+        EXPECT_EQ(w.canvas->object().position(), Vec3(0.0f));
+    }
+}
+
+TEST(RectTransform, PivotLandsOnScreenByAnchorAndScale) {
+    struct Case {
+        Vec2 anchor, pivot, pos, size;
+        Vec2 pixel;    // world position of the pivot at 1920x1080 (scale 1.5)
+        Vec2 rectMin;  // bottom-left of the screen rectangle
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, {10, 20}, {100, 50}, {15, 30}, {15, 30}},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {960, 540}, {885, 502.5f}},
+        {{1, 1}, {1, 1}, {-10, -10}, {100, 50}, {1905, 1065}, {1755, 990}},
+        {{1, 0}, {0.5f, 0}, {-100, 0}, {40, 40}, {1770, 0}, {1740, 0}},
+        {{0, 1}, {0, 1}, {0, 0}, {200, 100}, {0, 1080}, {0, 930}},
+    };
+    for (const Case& c : cases) {
+        UiWorld w(1920, 1080);
+        eng::Object& e = w.element("E", nullptr, c.anchor, c.pivot, c.pos, c.size);
+        w.frame();
+        SCOPED_TRACE(::testing::Message() << "anchor " << c.anchor.x << "," << c.anchor.y);
+        EXPECT_FLOAT_EQ(e.position().x, c.pixel.x);
+        EXPECT_FLOAT_EQ(e.position().y, c.pixel.y);
+        EXPECT_EQ(e.position().z, 0.0f);
+        const eng::Rect r = e.get<eng::RectTransform>()->screenRect();
+        EXPECT_FLOAT_EQ(r.min.x, c.rectMin.x);
+        EXPECT_FLOAT_EQ(r.min.y, c.rectMin.y);
+        EXPECT_FLOAT_EQ(r.size.x, c.size.x * 1.5f);
+        EXPECT_FLOAT_EQ(r.size.y, c.size.y * 1.5f);
+        EXPECT_EQ(e.get<eng::RectTransform>()->width(), c.size.x);  // canvas units
+    }
+}
+
+TEST(RectTransform, ChildrenAreInTheParentsUnitsTimesScale) {
+    UiWorld w(1920, 1080);  // scale 1.5
+    eng::Object& parent = w.element("P", nullptr, Vec2(0.5f), Vec2(0, 0), Vec2(0), Vec2(200, 100));
+    eng::Object& corner = w.element("C", &parent, Vec2(1, 1), Vec2(0.5f), Vec2(0), Vec2(10, 10));
+    // A plain child (a joystick knob) placed by local position alone.
+    eng::Object& knob = w.scene->create("Knob", &parent);
+    knob.setLocalPosition(Vec3(10, 0, 0));
+    w.frame();
+    EXPECT_EQ(xy(parent), Vec2(960, 540));
+    EXPECT_EQ(xy(corner), Vec2(960 + 300, 540 + 150));  // the parent's top-right corner
+    EXPECT_EQ(xy(knob), Vec2(960 + 15, 540));           // 10 units × 1.5 px
+
+    // A scaled parent (a panel opening) scales its children with it.
+    parent.setLocalScale(Vec3(0.5f));
+    w.frame();
+    EXPECT_EQ(xy(corner), Vec2(960 + 150, 540 + 75));
+    EXPECT_FLOAT_EQ(corner.get<eng::RectTransform>()->screenRect().size.x, 7.5f);
+    parent.setLocalScale(Vec3(0.0f));  // fully closed: no NaN anywhere
+    w.frame();
+    EXPECT_EQ(xy(corner), Vec2(960, 540));
+    EXPECT_EQ(corner.get<eng::RectTransform>()->screenRect().size, Vec2(0));
+}
+
+TEST(RectTransform, KeepsAPositionSetByCode) {
+    UiWorld w(1920, 1080);
+    eng::Object& area = w.element("Area", nullptr, Vec2(0), Vec2(0), Vec2(0), Vec2(640, 720));
+    eng::Object& base = w.element("Base", &area, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 200));
+    auto* rt = base.get<eng::RectTransform>();
+    w.frame();
+    EXPECT_EQ(xy(base), Vec2(480, 540));
+
+    // The joystick puts its base under the finger.
+    base.setPosition(Vec3(300, 200, 0));
+    const Vec3 put = base.localPosition();
+    w.frame();
+    w.frame();
+    EXPECT_EQ(base.localPosition(), put);  // not moved back
+    EXPECT_NEAR(base.position().x, 300, 1e-3);
+    EXPECT_NEAR(base.position().y, 200, 1e-3);
+    // anchoredPosition now describes that place, in the parent's units.
+    EXPECT_NEAR(rt->anchoredPosition.x, (300 - 480) / 1.5f, 1e-3);
+    EXPECT_NEAR(rt->anchoredPosition.y, (200 - 540) / 1.5f, 1e-3);
+
+    // The element then follows its anchor again: a resize keeps its offset.
+    w.engine.service<eng::Screen>().setSize(1280, 720);  // scale 1
+    w.frame();
+    EXPECT_NEAR(base.position().x, 320 - 120, 1e-3);
+    EXPECT_NEAR(base.position().y, 360 - 226.6667f, 1e-3);
+
+    // Setting anchoredPosition moves it at once.
+    rt->setAnchoredPosition(Vec2(10, 0));
+    EXPECT_EQ(xy(base), Vec2(330, 360));
+    w.frame();
+    EXPECT_EQ(xy(base), Vec2(330, 360));
+    // A field changed directly is applied by the next layout pass.
+    rt->anchoredPosition = Vec2(0, 5);
+    w.frame();
+    EXPECT_EQ(xy(base), Vec2(320, 365));
+}
+
+TEST(RectTransform, AnchorsFollowAScreenResize) {
+    UiWorld w(1280, 720);
+    eng::Object& topRight =
+        w.element("TR", nullptr, Vec2(1, 1), Vec2(1, 1), Vec2(-20, -20), Vec2(50));
+    w.frame();
+    EXPECT_EQ(xy(topRight), Vec2(1260, 700));
+    w.engine.service<eng::Screen>().setSize(1000, 1440);  // scale 2, canvas 500x720 units
+    w.frame();
+    EXPECT_EQ(xy(topRight), Vec2(960, 1400));
+}
+
+TEST(RectTransform, PlacedAtCreationBeforeAnyFrame) {
+    UiWorld w(1280, 720);
+    eng::Object& e = w.element("E", nullptr, Vec2(0.5f), Vec2(0.5f), Vec2(100, 0), Vec2(10));
+    EXPECT_EQ(xy(e), Vec2(740, 360));  // usable on the next line after creation
+    // An element copied from a template is placed inside the copy call as well.
+    eng::Object& copy = w.scene->instantiate(e, &w.canvas->object());
+    EXPECT_EQ(xy(copy), Vec2(740, 360));
+}
+
+}  // namespace
