@@ -133,6 +133,9 @@ public:
         }
     }
     uint64_t missingReferences() const { return missingReferences_; }
+    // Destroys every object now (the destructor does it too). The engine calls it
+    // before reading the count, so misses in destroy hooks at a scene load are kept.
+    void unload() { teardown(); }
     size_t componentCount() const { return liveComponentCount_; }
 
 private:
