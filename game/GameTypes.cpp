@@ -1,0 +1,26 @@
+#include "game/GameTypes.h"
+
+#include "game/core/Gameplay.h"
+#include "game/core/Splash.h"
+#include "game/player/Follow.h"
+#include "game/player/JumpTrigger.h"
+#include "game/player/Joystick.h"
+#include "game/player/KeyboardSteer.h"
+#include "game/player/PlayerController.h"
+#include "game/player/SpiderBase.h"
+
+namespace game {
+
+void registerGameTypes(eng::ComponentRegistry& r) {
+    r.add<Gameplay>();
+    r.add<Splash>();
+    // Player control.
+    r.add<Joystick>();
+    r.add<KeyboardSteer>();
+    r.add<PlayerController>();
+    r.add<Follow>();
+    r.add<SpiderBase>();
+    r.add<JumpTrigger>();
+}
+
+}  // namespace game

@@ -1,3 +1,0 @@
-namespace game {
-const char* gameName() { return "Webspinner"; }
-}  // namespace game
