@@ -24,14 +24,20 @@ std::string num(float v) {
     *end = '\0';
     return json(std::strtod(buf, nullptr)).dump();
 }
-std::string num(double v) { return json(v).dump(); }
-std::string num(int64_t v) { return json(v).dump(); }
+std::string num(double v) {
+    return json(v).dump();
+}
+std::string num(int64_t v) {
+    return json(v).dump();
+}
 
 std::string field(const char* name, const std::string& value) {
     return std::string(",\"") + name + "\":" + value;
 }
 
-EventTrace& self(void* ctx) { return *static_cast<EventTrace*>(ctx); }
+EventTrace& self(void* ctx) {
+    return *static_cast<EventTrace*>(ctx);
+}
 
 }  // namespace
 
@@ -51,7 +57,8 @@ struct EventTraceWriters {
         write(c, "OnCocoonCompleted", field("cocoon", num(int64_t(body.object().id()))));
     }
     static void OnCocoonProgress(void* c, int32_t id, float percent) {
-        write(c, "OnCocoonProgress", field("id", num(int64_t(id))) + field("percent", num(percent)));
+        write(c, "OnCocoonProgress",
+              field("id", num(int64_t(id))) + field("percent", num(percent)));
     }
     static void OnModifyCoin(void* c, float value) {
         write(c, "OnModifyCoin", field("value", num(value)));

@@ -32,17 +32,29 @@ void Gameplay::describe(eng::TypeBuilder<Gameplay>& b) {
 }
 WS_COMPONENT_IMPL(Gameplay)
 
-void Gameplay::onCreate() { i = this; }
+void Gameplay::onCreate() {
+    i = this;
+}
 
 void Gameplay::onDestroy() {
     if (i == this) i = nullptr;
 }
 
-void Gameplay::OnMoveSuccess(eng::Vec3 dir, float speed) { OnMove.raise(dir, speed); }
-void Gameplay::OnStopMoveSuccess() { OnStopMove.raise(); }
-void Gameplay::OnWinSuccess() { OnWin.raise(); }
-void Gameplay::OnGameOverSuccess() { OnGameOver.raise(); }
-void Gameplay::OnCocoonCompletedSuccess(eng::Rigidbody& cocoon) { OnCocoonCompleted.raise(cocoon); }
+void Gameplay::OnMoveSuccess(eng::Vec3 dir, float speed) {
+    OnMove.raise(dir, speed);
+}
+void Gameplay::OnStopMoveSuccess() {
+    OnStopMove.raise();
+}
+void Gameplay::OnWinSuccess() {
+    OnWin.raise();
+}
+void Gameplay::OnGameOverSuccess() {
+    OnGameOver.raise();
+}
+void Gameplay::OnCocoonCompletedSuccess(eng::Rigidbody& cocoon) {
+    OnCocoonCompleted.raise(cocoon);
+}
 void Gameplay::OnCocoonProgressSuccess(int32_t id, float percent) {
     OnCocoonProgress.raise(id, percent);
 }
@@ -50,12 +62,24 @@ void Gameplay::OnModifyCoinSuccess(float value) {
     coins += value;
     OnModifyCoin.raise(value);
 }
-void Gameplay::OnShakeSuccess(float amplitude, float seconds) { OnShake.raise(amplitude, seconds); }
-void Gameplay::OnTrapDestroySuccess(int32_t id) { OnTrapDestroy.raise(id); }
-void Gameplay::OnUpgradeSuccess(int32_t id) { OnUpgrade.raise(id); }
-void Gameplay::OnDestroyBugSuccess(Bug& bug) { OnDestroyBug.raise(bug); }
-void Gameplay::OnNestShowSuccess(bool show) { OnNestShow.raise(show); }
+void Gameplay::OnShakeSuccess(float amplitude, float seconds) {
+    OnShake.raise(amplitude, seconds);
+}
+void Gameplay::OnTrapDestroySuccess(int32_t id) {
+    OnTrapDestroy.raise(id);
+}
+void Gameplay::OnUpgradeSuccess(int32_t id) {
+    OnUpgrade.raise(id);
+}
+void Gameplay::OnDestroyBugSuccess(Bug& bug) {
+    OnDestroyBug.raise(bug);
+}
+void Gameplay::OnNestShowSuccess(bool show) {
+    OnNestShow.raise(show);
+}
 
-void Gameplay::Next() { engine().loadScene(scene().buildIndex() == 2 ? 1 : 2); }
+void Gameplay::Next() {
+    engine().loadScene(scene().buildIndex() == 2 ? 1 : 2);
+}
 
 }  // namespace game

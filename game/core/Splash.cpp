@@ -13,7 +13,9 @@ namespace game {
 
 Splash::Splash() : key(WS_ANALYTICS_KEY) {}
 
-void Splash::describe(eng::TypeBuilder<Splash>& b) { b.routine("StartGame", &Splash::StartGame); }
+void Splash::describe(eng::TypeBuilder<Splash>& b) {
+    b.routine("StartGame", &Splash::StartGame);
+}
 WS_COMPONENT_IMPL(Splash)
 
 void Splash::onFirstFrame() {

@@ -1,5 +1,3 @@
-#include "engine/core/Event.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/core/TypeInfo.h"
 
 namespace eventtest {
@@ -71,7 +70,8 @@ TEST(Event, SubscribeAndUnsubscribeSequences) {
             if (op[0] == '+')
                 other ? ev.subscribe<&Listener::Other>(who) : ev.subscribe<&Listener::Hear>(who);
             else
-                other ? ev.unsubscribe<&Listener::Other>(who) : ev.unsubscribe<&Listener::Hear>(who);
+                other ? ev.unsubscribe<&Listener::Other>(who)
+                      : ev.unsubscribe<&Listener::Hear>(who);
         }
         EXPECT_EQ(eventtest::raise(ev, calls, 1), c.expected) << c.what;
         EXPECT_EQ(ev.size(), c.expected.size()) << c.what;

@@ -1,5 +1,3 @@
-#include "game/core/EventTrace.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/EventTrace.h"
 #include "game/core/Gameplay.h"
 #include "game/prey/Bug.h"
 
@@ -21,7 +20,9 @@ public:
     void CocoonProgress(int32_t, float) override {}
     void CocoonEnd() override {}
 };
-void TraceBug::describe(eng::TypeBuilder<TraceBug>& b) { b.base<game::Bug>(); }
+void TraceBug::describe(eng::TypeBuilder<TraceBug>& b) {
+    b.base<game::Bug>();
+}
 WS_COMPONENT_IMPL(TraceBug)
 
 std::vector<std::string> lines(const std::string& text) {

@@ -1,5 +1,3 @@
-#include "game/core/Gameplay.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeInfo.h"
+#include "game/core/Gameplay.h"
 
 namespace gameplaytest {
 
@@ -188,7 +187,6 @@ TEST(Gameplay, RaisesAfterTheGameStateIsGoneAreCountedNotFatal) {
     EXPECT_EQ(Gameplay::i, nullptr);
     w.engine.frame(gameplaytest::kFrame);
     EXPECT_EQ(w.engine.missingReferences(), 1u);
-
 }
 
 TEST(Gameplay, LevelLoadClearsTheGameStateBeforeLaterDestroyHooksRaise) {

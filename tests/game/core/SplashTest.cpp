@@ -1,5 +1,3 @@
-#include "game/core/Splash.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
+#include "game/core/Splash.h"
 
 namespace {
 
@@ -112,14 +111,12 @@ TEST(ReportingService, StartsOnlyWithAWellFormedKey) {
         bool starts;
     };
     const std::vector<Case> cases = {
-        {"ABCDEFGHIJ0123456789", true},
-        {"0123456789ABCDEFGHIJ", true},
-        {"", false},
-        {"ABCDEFGHIJ012345678", false},     // 19
-        {"ABCDEFGHIJ0123456789A", false},   // 21
-        {"abcdefghij0123456789", false},    // lower case
-        {"ABCDEFGHIJ-123456789", false},    // a symbol
-        {"ABCDEFGHIJ 123456789", false},    // a space
+        {"ABCDEFGHIJ0123456789", true},   {"0123456789ABCDEFGHIJ", true}, {"", false},
+        {"ABCDEFGHIJ012345678", false},    // 19
+        {"ABCDEFGHIJ0123456789A", false},  // 21
+        {"abcdefghij0123456789", false},   // lower case
+        {"ABCDEFGHIJ-123456789", false},   // a symbol
+        {"ABCDEFGHIJ 123456789", false},   // a space
         {std::string(20, '\0'), false},
     };
     for (const auto& c : cases) {
@@ -131,11 +128,13 @@ TEST(ReportingService, StartsOnlyWithAWellFormedKey) {
         EXPECT_EQ(rep.started(), c.starts) << c.key;
         EXPECT_EQ(rep.lastError().empty(), c.starts) << c.key;
         if (c.key.size() > 4) {
-            for (const std::string& s : exposed(e)) EXPECT_EQ(s.find(c.key), std::string::npos) << s;
+            for (const std::string& s : exposed(e))
+                EXPECT_EQ(s.find(c.key), std::string::npos) << s;
         }
         // A later good key still starts a service that refused a bad one.
         rep.start("ZZZZ9999ZZZZ9999ZZZZ");
         EXPECT_TRUE(rep.started());
-        EXPECT_EQ(rep.maskedKey(), c.starts ? ReportingService::mask(c.key) : "ZZZZ****************");
+        EXPECT_EQ(rep.maskedKey(),
+                  c.starts ? ReportingService::mask(c.key) : "ZZZZ****************");
     }
 }

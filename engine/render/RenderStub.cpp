@@ -1,4 +1,0 @@
-// The windowed renderer lives in this folder.
-namespace eng {
-void renderModuleLinked() {}
-}  // namespace eng

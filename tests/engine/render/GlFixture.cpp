@@ -1,0 +1,43 @@
+#include "GlFixture.h"
+
+#include <cstdlib>
+
+std::unique_ptr<eng::Window> GlTest::window_;
+std::unique_ptr<eng::GlRenderer> GlTest::renderer_;
+std::string GlTest::skipReason_;
+
+void GlTest::SetUpTestSuite() {
+    if (window_ || !skipReason_.empty()) return;
+    // Tests never need a real display.
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    try {
+        eng::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.vsync = false;
+        o.msaa = 0;
+        window_ = std::make_unique<eng::Window>(o);
+        renderer_ = std::make_unique<eng::GlRenderer>(window_->dialect());
+    } catch (const std::exception& e) {
+        renderer_.reset();
+        window_.reset();
+        skipReason_ = std::string("offscreen OpenGL unavailable: ") + e.what();
+    }
+}
+
+void GlTest::TearDownTestSuite() {
+    renderer_.reset();
+    window_.reset();
+}
+
+void GlTest::SetUp() {
+    if (!window_) GTEST_SKIP() << skipReason_;
+}
+
+eng::FrameImage GlTest::renderToImage(eng::Scene& scene) {
+    const eng::Viewport vp = window_->viewport();
+    renderer_->render(scene, vp);
+    eng::FrameImage img = eng::readFramebuffer(vp.width, vp.height);
+    window_->swap();
+    return img;
+}
