@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <new>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -45,8 +45,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -93,7 +97,9 @@ public:
     float speed = 40;
     void onFrame() override { object().rotateLocal({0, 1, 0}, speed * deltaTime()); }
 };
-void Spin::describe(eng::TypeBuilder<Spin>& b) { b.field("speed", &Spin::speed); }
+void Spin::describe(eng::TypeBuilder<Spin>& b) {
+    b.field("speed", &Spin::speed);
+}
 WS_COMPONENT_IMPL(Spin)
 
 void buildStress(eng::Engine& engine, int count) {
@@ -115,8 +121,9 @@ void buildStress(eng::Engine& engine, int count) {
     cam.lookAt({0, 0, 4});
     cam.add<eng::Camera>();
 
-    const eng::MeshKind kinds[] = {eng::MeshKind::Sphere,   eng::MeshKind::Box,  eng::MeshKind::Capsule,
-                                   eng::MeshKind::Cylinder, eng::MeshKind::Cone, eng::MeshKind::Torus};
+    const eng::MeshKind kinds[] = {eng::MeshKind::Sphere,  eng::MeshKind::Box,
+                                   eng::MeshKind::Capsule, eng::MeshKind::Cylinder,
+                                   eng::MeshKind::Cone,    eng::MeshKind::Torus};
     eng::Random rnd(7);
     const int side = int(std::ceil(std::sqrt(float(count))));
     for (int i = 0; i < count; ++i) {
@@ -141,7 +148,8 @@ void buildStress(eng::Engine& engine, int count) {
         for (int k = 0; k < 24; ++k) {
             const float a = float(k) * 0.26f;
             l.points.push_back({float(w) * 4 - 6, 1.5f, 0});
-            l.points.push_back({float(w) * 4 - 6 + std::cos(a) * 1.5f, 1.5f + std::sin(a) * 1.5f, 0});
+            l.points.push_back(
+                {float(w) * 4 - 6 + std::cos(a) * 1.5f, 1.5f + std::sin(a) * 1.5f, 0});
         }
     }
     eng::Object& canvas = s.create("Canvas");
@@ -179,8 +187,10 @@ void frames(benchmark::State& state, eng::Engine& engine) {
     }
     const long allocated = allocations.load() - allocBefore;
     const auto& st = g.renderer->sceneRenderer().stats();
-    state.counters["allocs/frame"] = double(allocated) / double(std::max<int64_t>(state.iterations(), 1));
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] =
+        double(allocated) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = st.drawCalls;
     state.counters["meshes"] = st.instances;
     state.counters["shadows"] = st.shadows;
@@ -193,8 +203,14 @@ void BM_StressScene(benchmark::State& state) {
     buildStress(engine, int(state.range(0)));
     frames(state, engine);
 }
-BENCHMARK(BM_StressScene)->ArgNames({"objects", "msaa"})->Args({1000, 4})->Args({1000, 0})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_StressScene)
+    ->ArgNames({"objects", "msaa"})
+    ->Args({1000, 4})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(3.0);
 
 // The same scene without drawing: what the engine's own frame costs.
 void BM_StressSceneNoDraw(benchmark::State& state) {
@@ -228,7 +244,14 @@ void BM_Level1(benchmark::State& state) {
     }
     frames(state, engine);
 }
-BENCHMARK(BM_Level1)->ArgName("msaa")->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_Level1)
+    ->ArgName("msaa")
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

@@ -21,7 +21,9 @@ void Camera::describe(TypeBuilder<Camera>& b) {
 }
 WS_COMPONENT_IMPL(Camera)
 
-void Camera::onEnable() { scene().system<CameraSystem>().cameraEnabled(*this); }
+void Camera::onEnable() {
+    scene().system<CameraSystem>().cameraEnabled(*this);
+}
 
 void Camera::onDisable() {
     if (auto* s = scene().findSystem<CameraSystem>()) s->cameraDisabled(*this);
@@ -39,9 +41,13 @@ Mat4 projectionMatrix(float fovDegrees, float aspect, float near, float far) {
     return glm::perspectiveLH_NO(glm::radians(fovClamped), std::max(aspect, 1e-4f), n, f);
 }
 
-Mat4 Camera::view() const { return viewMatrix(object().position(), object().rotation()); }
+Mat4 Camera::view() const {
+    return viewMatrix(object().position(), object().rotation());
+}
 
-Mat4 Camera::projection(float aspect) const { return projectionMatrix(fov, aspect, near, far); }
+Mat4 Camera::projection(float aspect) const {
+    return projectionMatrix(fov, aspect, near, far);
+}
 
 Vec3 worldToScreen(const Camera& camera, Vec3 point, Vec2 screenSize) {
     const Vec4 cs = camera.view() * Vec4(point, 1.0f);

@@ -17,8 +17,8 @@ public:
     float fov = 50.0f;  // vertical field of view, degrees
     float near = 0.1f;
     float far = 300.0f;
-    Color skyColor{0.49f, 0.72f, 0.93f, 1.0f};      // clear colour, top of the sky
-    Color horizonColor{1.0f, 0.88f, 0.72f, 1.0f};   // bottom of the sky, and the fog
+    Color skyColor{0.49f, 0.72f, 0.93f, 1.0f};     // clear colour, top of the sky
+    Color horizonColor{1.0f, 0.88f, 0.72f, 1.0f};  // bottom of the sky, and the fog
     float fogStart = 45.0f;  // distance where fog begins; fogEnd <= fogStart: no fog
     float fogEnd = 140.0f;
     // Seconds to blend when another virtual camera takes over; 0 cuts.

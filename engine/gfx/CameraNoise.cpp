@@ -30,7 +30,8 @@ uint32_t hash(uint32_t x) {
 
 // Value at a whole lattice point, in [-1, 1].
 float lattice(uint32_t channel, int64_t i) {
-    const uint32_t h = hash(uint32_t(i) ^ hash(uint32_t(uint64_t(i) >> 32) ^ hash(channel + 0x9e3779b9u)));
+    const uint32_t h =
+        hash(uint32_t(i) ^ hash(uint32_t(uint64_t(i) >> 32) ^ hash(channel + 0x9e3779b9u)));
     return float(h) / float(0xffffffffu) * 2.0f - 1.0f;
 }
 
@@ -59,7 +60,9 @@ float valueNoise(uint32_t channel, double t, int octaves) {
     return sum / weight;
 }
 
-void CameraNoise::advance(float dt) { clock_ += double(dt) * double(frequency) * double(frequencyGain); }
+void CameraNoise::advance(float dt) {
+    clock_ += double(dt) * double(frequency) * double(frequencyGain);
+}
 
 Vec3 CameraNoise::positionOffset() const {
     if (amplitudeGain == 0.0f) return Vec3(0.0f);

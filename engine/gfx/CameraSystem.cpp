@@ -20,14 +20,18 @@ void eraseValue(std::vector<T*>& v, T* x) {
 void CameraSystem::cameraEnabled(Camera& c) {
     if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
-void CameraSystem::cameraDisabled(Camera& c) { eraseValue(cameras_, &c); }
+void CameraSystem::cameraDisabled(Camera& c) {
+    eraseValue(cameras_, &c);
+}
 
 void CameraSystem::virtualCameraEnabled(VirtualCamera& v) {
     v.enableOrder_ = ++enableCounter_;
     if (std::find(virtualCameras_.begin(), virtualCameras_.end(), &v) == virtualCameras_.end())
         virtualCameras_.push_back(&v);
 }
-void CameraSystem::virtualCameraDisabled(VirtualCamera& v) { eraseValue(virtualCameras_, &v); }
+void CameraSystem::virtualCameraDisabled(VirtualCamera& v) {
+    eraseValue(virtualCameras_, &v);
+}
 
 Camera* CameraSystem::mainCamera() const {
     Camera* first = nullptr;
@@ -50,7 +54,9 @@ VirtualCamera* CameraSystem::activeVirtualCamera() const {
     return best;
 }
 
-void CameraSystem::afterFrame() { update(scene_.engine().time().deltaTime); }
+void CameraSystem::afterFrame() {
+    update(scene_.engine().time().deltaTime);
+}
 
 void CameraSystem::update(float dt) {
     for (VirtualCamera* v : virtualCameras_)

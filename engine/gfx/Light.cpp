@@ -20,7 +20,9 @@ Vec3 Light::direction() const {
     return d == Vec3(0.0f) ? Vec3(0, -1, 0) : d;
 }
 
-void Light::onEnable() { scene().system<RenderRegistry>().add(this); }
+void Light::onEnable() {
+    scene().system<RenderRegistry>().add(this);
+}
 
 void Light::onDisable() {
     if (auto* r = scene().findSystem<RenderRegistry>()) r->remove(this);

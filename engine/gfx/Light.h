@@ -12,7 +12,7 @@ class Light : public Component {
 public:
     Color color{1.0f, 0.95f, 0.85f, 1.0f};
     float intensity = 0.85f;
-    Color ambient{0.44f, 0.48f, 0.58f, 1.0f};    // light from the sky side
+    Color ambient{0.44f, 0.48f, 0.58f, 1.0f};     // light from the sky side
     Color groundColor{0.3f, 0.27f, 0.22f, 1.0f};  // light bounced from below
     float rim = 0.2f;                             // soft edge light that rounds shapes
 

@@ -28,7 +28,9 @@ void LineRenderer::segments(std::vector<std::pair<Vec3, Vec3>>& out) const {
     }
 }
 
-void LineRenderer::onEnable() { scene().system<RenderRegistry>().add(this); }
+void LineRenderer::onEnable() {
+    scene().system<RenderRegistry>().add(this);
+}
 
 void LineRenderer::onDisable() {
     if (auto* r = scene().findSystem<RenderRegistry>()) r->remove(this);

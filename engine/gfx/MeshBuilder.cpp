@@ -19,7 +19,9 @@ struct ProfilePoint {
 // at hard edges (a cylinder's rim).
 using Profile = std::vector<std::vector<ProfilePoint>>;
 
-Vec3 ringPoint(float r, float y, float angle) { return {r * std::cos(angle), y, r * std::sin(angle)}; }
+Vec3 ringPoint(float r, float y, float angle) {
+    return {r * std::cos(angle), y, r * std::sin(angle)};
+}
 
 bool degenerate(Vec3 a, Vec3 b, Vec3 c) {
     return glm::length(glm::cross(b - a, c - a)) < 1e-10f;
@@ -45,7 +47,8 @@ void revolve(MeshData& m, const Profile& profile, int segments, bool smooth) {
                 for (int s = 0; s <= segments; ++s) {
                     const float a = step * float(s);
                     m.vertices.push_back(
-                        {ringPoint(p.r, p.y, a), glm::normalize(Vec3(p.nr * std::cos(a), p.ny, p.nr * std::sin(a)))});
+                        {ringPoint(p.r, p.y, a),
+                         glm::normalize(Vec3(p.nr * std::cos(a), p.ny, p.nr * std::sin(a)))});
                 }
             for (size_t i = 0; i + 1 < strip.size(); ++i)
                 for (int s = 0; s < segments; ++s) {
@@ -191,7 +194,8 @@ Vec3 meshHalfExtents(const MeshShape& s) {
 size_t MeshShapeHash::operator()(const MeshShape& s) const {
     size_t h = std::hash<int>()(int(s.kind));
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    for (float f : {s.radius, s.height, s.tube, s.size.x, s.size.y, s.size.z}) mix(std::hash<float>()(f));
+    for (float f : {s.radius, s.height, s.tube, s.size.x, s.size.y, s.size.z})
+        mix(std::hash<float>()(f));
     mix(std::hash<int>()(s.segments));
     mix(std::hash<bool>()(s.smooth));
     return h;

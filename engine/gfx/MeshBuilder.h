@@ -16,10 +16,10 @@ struct MeshShape {
     MeshKind kind = MeshKind::Sphere;
     float radius = 0.5f;
     float height = 1.0f;
-    float tube = 0.15f;  // torus: radius of the ring's cross-section
-    Vec3 size{1.0f};     // box: full extents
-    int segments = 12;   // around the main axis; rings follow from it
-    bool smooth = false; // false: one normal per face, the faceted low-poly look
+    float tube = 0.15f;   // torus: radius of the ring's cross-section
+    Vec3 size{1.0f};      // box: full extents
+    int segments = 12;    // around the main axis; rings follow from it
+    bool smooth = false;  // false: one normal per face, the faceted low-poly look
 
     bool operator==(const MeshShape&) const = default;
 };

@@ -10,8 +10,9 @@ namespace eng {
 
 const std::vector<std::pair<const char*, MeshKind>>& EnumNames<MeshKind>::get() {
     static const std::vector<std::pair<const char*, MeshKind>> names = {
-        {"sphere", MeshKind::Sphere},     {"capsule", MeshKind::Capsule}, {"box", MeshKind::Box},
-        {"cylinder", MeshKind::Cylinder}, {"cone", MeshKind::Cone},       {"torus", MeshKind::Torus},
+        {"sphere", MeshKind::Sphere}, {"capsule", MeshKind::Capsule},
+        {"box", MeshKind::Box},       {"cylinder", MeshKind::Cylinder},
+        {"cone", MeshKind::Cone},     {"torus", MeshKind::Torus},
         {"disc", MeshKind::Disc}};
     return names;
 }
@@ -52,7 +53,9 @@ float MeshRenderer::worldShadowRadius() const {
     return std::max(half.x, half.z);
 }
 
-void MeshRenderer::onEnable() { scene().system<RenderRegistry>().add(this); }
+void MeshRenderer::onEnable() {
+    scene().system<RenderRegistry>().add(this);
+}
 
 void MeshRenderer::onDisable() {
     if (auto* r = scene().findSystem<RenderRegistry>()) r->remove(this);

@@ -6,7 +6,7 @@ namespace eng {
 class Scene;
 
 struct Viewport {
-    int width = 0;   // drawable pixels
+    int width = 0;  // drawable pixels
     int height = 0;
     float pixelRatio = 1.0f;  // drawable pixels per window point (high-DPI)
 };

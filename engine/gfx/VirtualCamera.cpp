@@ -27,7 +27,9 @@ void VirtualCamera::onDisable() {
     if (auto* s = scene().findSystem<CameraSystem>()) s->virtualCameraDisabled(*this);
 }
 
-CameraNoise* VirtualCamera::noise() const { return object().get<CameraNoise>(); }
+CameraNoise* VirtualCamera::noise() const {
+    return object().get<CameraNoise>();
+}
 
 Vec3 VirtualCamera::targetPosition() const {
     if (Object* f = follow.get()) return f->position() + offset;
@@ -59,7 +61,11 @@ void VirtualCamera::updatePose(float dt) {
     placed_ = true;
 }
 
-Vec3 VirtualCamera::position() const { return object().position(); }
-Quat VirtualCamera::rotation() const { return object().rotation(); }
+Vec3 VirtualCamera::position() const {
+    return object().position();
+}
+Quat VirtualCamera::rotation() const {
+    return object().rotation();
+}
 
 }  // namespace eng

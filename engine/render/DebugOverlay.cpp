@@ -44,8 +44,9 @@ void DebugOverlay::objectNode(Object& o) {
     const bool active = o.activeInHierarchy();
     if (!active) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.6f, 0.6f, 0.6f, 1));
     const bool leaf = o.children().empty() && o.components().empty();
-    const bool open = ImGui::TreeNodeEx("node", leaf ? ImGuiTreeNodeFlags_Leaf : 0, "%s  #%u%s", o.name.c_str(),
-                                        o.id(), o.tag != "Untagged" ? ("  [" + o.tag + "]").c_str() : "");
+    const bool open =
+        ImGui::TreeNodeEx("node", leaf ? ImGuiTreeNodeFlags_Leaf : 0, "%s  #%u%s", o.name.c_str(),
+                          o.id(), o.tag != "Untagged" ? ("  [" + o.tag + "]").c_str() : "");
     if (!active) ImGui::PopStyleColor();
     if (open) {
         const Vec3 p = o.position();
@@ -59,7 +60,8 @@ void DebugOverlay::objectNode(Object& o) {
                 for (const FieldInfo& f : t.fields) {
                     if (f.caption != caption) {
                         caption = f.caption;
-                        if (!caption.empty()) ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "%s", caption.c_str());
+                        if (!caption.empty())
+                            ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "%s", caption.c_str());
                     }
                     std::string value = f.write(*c).dump();
                     if (value.size() > 200) value = value.substr(0, 197) + "...";
@@ -90,13 +92,15 @@ void DebugOverlay::draw(Scene& scene, const SceneRenderer& renderer, const Viewp
             const size_t n = frameSamples_;
             for (size_t i = 0; i < n; ++i)
                 ordered[i] = frameMs_[(frameIndex_ + frameMs_.size() - n + i) % frameMs_.size()];
-            ImGui::PlotLines("##ms", ordered, int(n), 0, nullptr, 0.0f, 40.0f, ImVec2(0, 40 * scale));
+            ImGui::PlotLines("##ms", ordered, int(n), 0, nullptr, 0.0f, 40.0f,
+                             ImVec2(0, 40 * scale));
         }
-        if (allocationCount)
-            ImGui::Text("allocations per frame %.0f", allocationsPerFrame_);
-        ImGui::Text("missing-reference steps %llu", static_cast<unsigned long long>(engine.missingReferences()));
+        if (allocationCount) ImGui::Text("allocations per frame %.0f", allocationsPerFrame_);
+        ImGui::Text("missing-reference steps %llu",
+                    static_cast<unsigned long long>(engine.missingReferences()));
         const auto& s = renderer.stats();
-        ImGui::Text("draws %d  meshes %d (culled %d)  shadows %d", s.drawCalls, s.instances, s.culled, s.shadows);
+        ImGui::Text("draws %d  meshes %d (culled %d)  shadows %d", s.drawCalls, s.instances,
+                    s.culled, s.shadows);
         ImGui::Text("game time %.2f s  frame %llu  objects %zu", engine.time().time,
                     static_cast<unsigned long long>(engine.time().frameCount), scene.objectCount());
         ImGui::Checkbox("gizmos", &showGizmos);

@@ -171,9 +171,15 @@ void main() {
 }
 )";
 
-GLint loc(GLuint p, const char* n) { return glGetUniformLocation(p, n); }
-void setVec3(GLuint p, const char* n, Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
-void setVec2(GLuint p, const char* n, Vec2 v) { glUniform2f(loc(p, n), v.x, v.y); }
+GLint loc(GLuint p, const char* n) {
+    return glGetUniformLocation(p, n);
+}
+void setVec3(GLuint p, const char* n, Vec3 v) {
+    glUniform3f(loc(p, n), v.x, v.y, v.z);
+}
+void setVec2(GLuint p, const char* n, Vec2 v) {
+    glUniform2f(loc(p, n), v.x, v.y);
+}
 void setMat4(GLuint p, const char* n, const Mat4& m) {
     glUniformMatrix4fv(loc(p, n), 1, GL_FALSE, &m[0][0]);
 }
@@ -300,7 +306,8 @@ void SceneRenderer::bindInstances(const GpuMesh& m, size_t first) {
         glVertexAttribPointer(kNormalMat + i, 3, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(Instance, normal) + i * sizeof(Vec3)));
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glVertexAttribPointer(kEmission, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    glVertexAttribPointer(kEmission, 1, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, emission)));
 }
 
 void SceneRenderer::gatherShadows(Scene& scene, const MeshRenderer& r, const Mat4& model) {
@@ -338,7 +345,8 @@ void SceneRenderer::gatherShadows(Scene& scene, const MeshRenderer& r, const Mat
     t = glm::normalize(t);
     const Vec3 b = glm::cross(t, normal);
     Instance s;
-    s.model = Mat4(Vec4(t * size, 0), Vec4(normal, 0), Vec4(b * size, 0), Vec4(ground + normal * 0.015f, 1));
+    s.model = Mat4(Vec4(t * size, 0), Vec4(normal, 0), Vec4(b * size, 0),
+                   Vec4(ground + normal * 0.015f, 1));
     s.normal = glm::mat3(1.0f);
     s.color = {0, 0, 0, alpha};
     s.emission = 0;
@@ -364,7 +372,8 @@ void SceneRenderer::buildRibbons(Scene& scene, Vec3 camPos, float pixelWorld) {
             side *= half / len;
             const Vec3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
             for (const Vec3& p : q)
-                lineVerts_.insert(lineVerts_.end(), {p.x, p.y, p.z, l->color.r, l->color.g, l->color.b, l->color.a});
+                lineVerts_.insert(lineVerts_.end(),
+                                  {p.x, p.y, p.z, l->color.r, l->color.g, l->color.b, l->color.a});
             ++stats_.lineSegments;
         }
     }
@@ -431,7 +440,8 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
             if (r->castShadow) gatherShadows(scene, *r, model);
             const Vec3 centre(model[3]);
             const glm::mat3 m3(model);
-            const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+            const float scale =
+                std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
             if (frustum.sphereOutside(centre, glm::length(meshHalfExtents(shape)) * scale)) {
                 ++stats_.culled;
                 continue;
@@ -478,10 +488,12 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (instances_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
     }
     if (!instances_.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)),
+                        instances_.data());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -511,7 +523,8 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.count));
         ++stats_.drawCalls;
     };
     for (const Batch& b : batches_)
@@ -534,8 +547,8 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
         bindInstances(meshes_[shadowQuad_], shadowFirst);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shadowQuad_].indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(shadowInstances_.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_[shadowQuad_].indexCount, GL_UNSIGNED_INT,
+                                nullptr, GLsizei(shadowInstances_.size()));
         ++stats_.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
@@ -558,9 +571,11 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
         glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
         if (lineVerts_.size() > lineCapacity_) {
             lineCapacity_ = std::max(lineVerts_.size(), lineCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr,
+                         GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)), lineVerts_.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)),
+                        lineVerts_.data());
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(lineVerts_.size() / 7));
         ++stats_.drawCalls;
         glDisable(GL_BLEND);
@@ -591,7 +606,8 @@ void SceneRenderer::drawOverlayLines(const std::vector<Gizmos::Line>& lines) {
     lineVerts_.clear();
     for (const auto& l : lines)
         for (const Vec3& p : {l.a, l.b})
-            lineVerts_.insert(lineVerts_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+            lineVerts_.insert(lineVerts_.end(),
+                              {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
     glUseProgram(lineProgram_);
     setMat4(lineProgram_, "uViewProj", viewProj_);
     setVec3(lineProgram_, "uCamPos", camPos_);
@@ -603,9 +619,11 @@ void SceneRenderer::drawOverlayLines(const std::vector<Gizmos::Line>& lines) {
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
     if (lineVerts_.size() > lineCapacity_) {
         lineCapacity_ = std::max(lineVerts_.size(), lineCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr,
+                     GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)), lineVerts_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)),
+                    lineVerts_.data());
     glDrawArrays(GL_LINES, 0, GLsizei(lineVerts_.size() / 7));
     glBindVertexArray(0);
     glDisable(GL_BLEND);

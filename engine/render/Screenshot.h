@@ -11,7 +11,9 @@ struct FrameImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // top row first
     // The pixel at (x, y) counted from the bottom-left, as GL and Input count.
-    const uint8_t* at(int x, int y) const { return &rgba[size_t((height - 1 - y) * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const {
+        return &rgba[size_t((height - 1 - y) * width + x) * 4];
+    }
 };
 
 FrameImage readFramebuffer(int width, int height);

@@ -19,23 +19,39 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + int(k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + int(k - SDLK_F1));
     switch (k) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -45,13 +61,15 @@ int SdlInputTranslator::fingerPointer(SDL_FingerID finger) const {
     return -1;
 }
 
-std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& e, const ScreenMetrics& m) {
+std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& e,
+                                                        const ScreenMetrics& m) {
     using Kind = InputEvent::Kind;
     InputEvent out;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return std::nullopt;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (down == mouseHeld_) return std::nullopt;  // a release we never saw pressed
             mouseHeld_ = down;
@@ -69,7 +87,9 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& e, cons
         case SDL_FINGERDOWN: {
             if (fingerPointer(e.tfinger.fingerId) >= 0) return std::nullopt;
             int id = 1;
-            while (std::any_of(fingers_.begin(), fingers_.end(), [id](auto& f) { return f.second == id; })) ++id;
+            while (std::any_of(fingers_.begin(), fingers_.end(),
+                               [id](auto& f) { return f.second == id; }))
+                ++id;
             if (id > Input::kMaxPointers) return std::nullopt;
             fingers_.emplace_back(e.tfinger.fingerId, id);
             out.kind = Kind::PointerDown;
@@ -85,9 +105,10 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& e, cons
             out.pointer = id;
             out.position = touchToScreen({e.tfinger.x, e.tfinger.y}, m);
             if (e.type == SDL_FINGERUP)
-                fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                              [&](auto& f) { return f.first == e.tfinger.fingerId; }),
-                               fingers_.end());
+                fingers_.erase(
+                    std::remove_if(fingers_.begin(), fingers_.end(),
+                                   [&](auto& f) { return f.first == e.tfinger.fingerId; }),
+                    fingers_.end());
             return out;
         }
         case SDL_KEYDOWN:
@@ -107,11 +128,21 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& e, cons
 void SdlInputTranslator::apply(const InputEvent& e, Input& input) {
     using Kind = InputEvent::Kind;
     switch (e.kind) {
-        case Kind::PointerDown: input.pointerDown(e.pointer, e.position); break;
-        case Kind::PointerMove: input.pointerMove(e.pointer, e.position); break;
-        case Kind::PointerUp: input.pointerUp(e.pointer, e.position); break;
-        case Kind::KeyDown: input.press(e.key); break;
-        case Kind::KeyUp: input.release(e.key); break;
+        case Kind::PointerDown:
+            input.pointerDown(e.pointer, e.position);
+            break;
+        case Kind::PointerMove:
+            input.pointerMove(e.pointer, e.position);
+            break;
+        case Kind::PointerUp:
+            input.pointerUp(e.pointer, e.position);
+            break;
+        case Kind::KeyDown:
+            input.press(e.key);
+            break;
+        case Kind::KeyUp:
+            input.release(e.key);
+            break;
     }
 }
 

@@ -109,7 +109,9 @@ Color buttonTint(const Image& img) {
     return c;
 }
 
-float elementScale(const Object& o) { return std::abs(o.lossyScale().y); }
+float elementScale(const Object& o) {
+    return std::abs(o.lossyScale().y);
+}
 
 }  // namespace
 
@@ -130,11 +132,13 @@ UiPainter::UiPainter(const std::string& fontPath, const std::string& boldFontPat
             cfg.OversampleV = 1;
             cfg.PixelSnapH = size < 30;
             std::snprintf(cfg.Name, sizeof(cfg.Name), "%s %.0f", face ? "bold" : "regular", size);
-            if (ImFont* f = atlas->AddFontFromFileTTF(path.c_str(), size, &cfg, atlas->GetGlyphRangesDefault()))
+            if (ImFont* f = atlas->AddFontFromFileTTF(path.c_str(), size, &cfg,
+                                                      atlas->GetGlyphRangesDefault()))
                 fonts_.push_back({size, face == 1, f});
         }
     }
-    if (!missing.empty()) fontWarning_ = "font not found: " + missing + " (using the built-in font)";
+    if (!missing.empty())
+        fontWarning_ = "font not found: " + missing + " (using the built-in font)";
     // The overlay's windows read better in DejaVu than in ImGui's pixel font.
     for (const SizedFont& f : fonts_)
         if (!f.bold && f.size == kFontSizes[0]) ImGui::GetIO().FontDefault = f.font;
@@ -159,8 +163,8 @@ ImFont* UiPainter::fontFor(float pixels, bool bold) const {
     return best ? best : ImGui::GetIO().Fonts->Fonts[0];
 }
 
-void UiPainter::drawText(ImDrawList& d, std::string_view s, float px, Vec2 tl, Vec2 box, int ax, int ay,
-                         Color color) {
+void UiPainter::drawText(ImDrawList& d, std::string_view s, float px, Vec2 tl, Vec2 box, int ax,
+                         int ay, Color color) {
     if (s.empty() || px <= 0.5f || color.a <= 0) return;
     ImFont* font = fontFor(px, px >= kBoldFrom);
     // Lines laid out one by one so that each is aligned on its own.
@@ -179,7 +183,9 @@ void UiPainter::drawText(ImDrawList& d, std::string_view s, float px, Vec2 tl, V
         const char* b = s.data() + start;
         const char* e = s.data() + end;
         const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0.0f, b, e);
-        const float x = ax < 0 ? tl.x : ax > 0 ? tl.x + box.x - size.x : tl.x + (box.x - size.x) * 0.5f;
+        const float x = ax < 0   ? tl.x
+                        : ax > 0 ? tl.x + box.x - size.x
+                                 : tl.x + (box.x - size.x) * 0.5f;
         d.AddText(font, px, ImVec2(x + off, y + off), shadow, b, e);
         d.AddText(font, px, ImVec2(x, y), col, b, e);
         y += lineH;
@@ -219,7 +225,8 @@ void UiPainter::image(ImDrawList& d, const Image& img, float height) {
             // readable over a bright field.
             for (int k = 2; k >= 1; --k)
                 ellipse(d, ImVec2(r.centre().x, r.centre().y + 2.0f * float(k)),
-                        ImVec2(radius.x + float(k), radius.y + float(k)), toColor(Color(0, 0, 0, 0.07f * c.a)));
+                        ImVec2(radius.x + float(k), radius.y + float(k)),
+                        toColor(Color(0, 0, 0, 0.07f * c.a)));
         }
         shapeFill();
         if (ring) {
@@ -227,7 +234,8 @@ void UiPainter::image(ImDrawList& d, const Image& img, float height) {
             const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
             const Vec3 rim = lum > 0.6f ? Vec3(c) * 0.72f : glm::mix(Vec3(c), Vec3(1), 0.35f);
             ellipseOutline(d, r.centre(), ImVec2(radius.x - 1, radius.y - 1),
-                           toColor(Color(rim, std::min(1.0f, c.a * 1.5f))), std::max(1.5f, scale * 2.0f));
+                           toColor(Color(rim, std::min(1.0f, c.a * 1.5f))),
+                           std::max(1.5f, scale * 2.0f));
         }
         return;
     }
@@ -273,15 +281,32 @@ void UiPainter::text(ImDrawList& d, const Text& t, float height) {
     const float px = t.fontSize * elementScale(t.object());
     int ax = 0, ay = 0;
     switch (t.alignment) {
-        case TextAlignment::TopLeft: ax = -1, ay = -1; break;
-        case TextAlignment::Top: ax = 0, ay = -1; break;
-        case TextAlignment::TopRight: ax = 1, ay = -1; break;
-        case TextAlignment::Left: ax = -1, ay = 0; break;
-        case TextAlignment::Center: break;
-        case TextAlignment::Right: ax = 1, ay = 0; break;
-        case TextAlignment::BottomLeft: ax = -1, ay = 1; break;
-        case TextAlignment::Bottom: ax = 0, ay = 1; break;
-        case TextAlignment::BottomRight: ax = 1, ay = 1; break;
+        case TextAlignment::TopLeft:
+            ax = -1, ay = -1;
+            break;
+        case TextAlignment::Top:
+            ax = 0, ay = -1;
+            break;
+        case TextAlignment::TopRight:
+            ax = 1, ay = -1;
+            break;
+        case TextAlignment::Left:
+            ax = -1, ay = 0;
+            break;
+        case TextAlignment::Center:
+            break;
+        case TextAlignment::Right:
+            ax = 1, ay = 0;
+            break;
+        case TextAlignment::BottomLeft:
+            ax = -1, ay = 1;
+            break;
+        case TextAlignment::Bottom:
+            ax = 0, ay = 1;
+            break;
+        case TextAlignment::BottomRight:
+            ax = 1, ay = 1;
+            break;
     }
     drawText(d, t.text, px, Vec2(r.min.x, r.min.y), Vec2(r.w(), r.h()), ax, ay, t.color);
 }
@@ -293,7 +318,8 @@ void UiPainter::worldLabel(ImDrawList& d, const WorldLabel& l, Scene& scene, con
     const Vec3 p = worldToScreen(*cam, l.worldPosition(), Vec2(float(vp.width), float(vp.height)));
     if (p.z <= cam->near) return;  // behind the camera
     const float px = l.fontSize * std::max(vp.pixelRatio, 1.0f);
-    drawText(d, l.text, px, Vec2(p.x, float(vp.height) - p.y) - Vec2(0, px * 0.5f), Vec2(0, px), 0, 0, l.color);
+    drawText(d, l.text, px, Vec2(p.x, float(vp.height) - p.y) - Vec2(0, px * 0.5f), Vec2(0, px), 0,
+             0, l.color);
     ++drawn_;
 }
 

@@ -51,7 +51,8 @@ Window::Window(const WindowOptions& o) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   w, h, flags);
         if (!window_) {
             lastError = SDL_GetError();
             continue;
@@ -71,7 +72,8 @@ Window::Window(const WindowOptions& o) {
                 window_ = nullptr;
                 continue;
             }
-            dialect_ = t.profile == SDL_GL_CONTEXT_PROFILE_ES ? gl::Dialect::Es300 : gl::Dialect::Core33;
+            dialect_ =
+                t.profile == SDL_GL_CONTEXT_PROFILE_ES ? gl::Dialect::Es300 : gl::Dialect::Core33;
             samples_ = t.samples;
             break;
         }
@@ -110,16 +112,21 @@ Viewport Window::viewport() const {
     return v;
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
-void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+void Window::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
 
 std::string Window::description() const {
     auto s = [](GLenum e) {
         const auto* p = reinterpret_cast<const char*>(glGetString(e));
         return std::string(p ? p : "?");
     };
-    return "OpenGL " + s(GL_VERSION) + " / " + s(GL_RENDERER) + (samples_ ? " / MSAA x" + std::to_string(samples_) : "");
+    return "OpenGL " + s(GL_VERSION) + " / " + s(GL_RENDERER) +
+           (samples_ ? " / MSAA x" + std::to_string(samples_) : "");
 }
 
 }  // namespace eng

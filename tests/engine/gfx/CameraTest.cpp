@@ -38,8 +38,8 @@ struct World {
 TEST(CameraSystem, ShowsTheLiveVirtualCameraOfHighestPriority) {
     struct Case {
         const char* what;
-        int a, b, c;        // priorities, enabled in this order
-        bool hideWinner;    // hide the first pick and look again
+        int a, b, c;      // priorities, enabled in this order
+        bool hideWinner;  // hide the first pick and look again
         const char* expect;
     };
     const Case cases[] = {

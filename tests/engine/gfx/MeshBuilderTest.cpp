@@ -23,8 +23,8 @@ Vec3 insidePointFor(const eng::MeshShape& s, Vec3 p) {
 
 TEST(MeshBuilder, EveryShapeFacesOutwardAndFitsItsBounds) {
     for (bool smooth : {false, true}) {
-        for (MeshKind kind : {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Box, MeshKind::Cylinder,
-                              MeshKind::Cone, MeshKind::Torus}) {
+        for (MeshKind kind : {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Box,
+                              MeshKind::Cylinder, MeshKind::Cone, MeshKind::Torus}) {
             eng::MeshShape s;
             s.kind = kind;
             s.radius = 0.7f;

@@ -23,13 +23,13 @@ std::string previewScene() {
          "components": [{"type": "Camera", "fov": 45}]},
         {"name": "Spider", "template": "SpiderModel", "position": [0, 0, 0.3], "rotation": [0, 200, 0]},
         {"name": "Pad", "template": "JumpPadModel", "position": [-1.9, 0, 1.2]})";
-    const char* decor[] = {"GrassTuftModel", "StoneModel", "FlowerModel", "FlowerYellowModel",
-                           "FlowerBlueModel", "LeafModel", "MushroomModel"};
+    const char* decor[] = {"GrassTuftModel",  "StoneModel", "FlowerModel",  "FlowerYellowModel",
+                           "FlowerBlueModel", "LeafModel",  "MushroomModel"};
     int k = 0;
     for (const char* d : decor) {
         const float x = -2.4f + 0.8f * float(k), z = 2.4f + 0.3f * float(k % 2);
-        objects += ",{\"name\": \"D" + std::to_string(k) + "\", \"template\": \"" + d + "\", \"position\": [" +
-                   std::to_string(x) + ", 0, " + std::to_string(z) + "]}";
+        objects += ",{\"name\": \"D" + std::to_string(k) + "\", \"template\": \"" + d +
+                   "\", \"position\": [" + std::to_string(x) + ", 0, " + std::to_string(z) + "]}";
         ++k;
     }
     objects += R"(,{"name": "Grass2", "template": "GrassTuftModel", "position": [1.3, 0, -0.6]})";
@@ -48,7 +48,8 @@ TEST(ModelTemplates, EveryModelTemplateLoads) {
         eng::Engine engine;
         const std::string text = R"({"objects": [{"name": "M", "template": ")" + name + R"("}]})";
         std::unique_ptr<eng::Scene> scene;
-        ASSERT_NO_THROW(scene = eng::loadSceneText(engine, registry, text, "preview.json", kAssets, 1));
+        ASSERT_NO_THROW(scene =
+                            eng::loadSceneText(engine, registry, text, "preview.json", kAssets, 1));
         eng::Object* m = scene->find("M");
         ASSERT_NE(m, nullptr);
         EXPECT_FALSE(m->getAllInChildren<eng::MeshRenderer>().empty());
@@ -61,12 +62,14 @@ TEST(ModelTemplates, SpiderHasEightLegsWithKneesAndTips) {
     eng::ComponentRegistry registry;
     eng::registerEngineTypes(registry);
     eng::Engine engine;
-    auto scene = eng::loadSceneText(engine, registry, R"({"objects": [{"name": "S", "template": "SpiderModel"}]})",
+    auto scene = eng::loadSceneText(engine, registry,
+                                    R"({"objects": [{"name": "S", "template": "SpiderModel"}]})",
                                     "spider.json", kAssets, 1);
     int legs = 0;
     for (const char* side : {"L", "R"})
         for (int i = 1; i <= 4; ++i) {
-            const std::string path = std::string("S/Legs/Leg") + side + std::to_string(i) + "/Knee/Tip";
+            const std::string path =
+                std::string("S/Legs/Leg") + side + std::to_string(i) + "/Knee/Tip";
             eng::Object* tip = scene->find(path);
             ASSERT_NE(tip, nullptr) << path;
             // Feet stand on the ground, outside the body.
@@ -84,7 +87,8 @@ TEST_F(GlTest, ModelPreviewRenders) {
     eng::registerEngineTypes(registry);
     eng::Engine engine;
     engine.service<eng::Screen>().setSize(kWidth, kHeight);
-    engine.setScene(eng::loadSceneText(engine, registry, previewScene(), "preview.json", kAssets, 1));
+    engine.setScene(
+        eng::loadSceneText(engine, registry, previewScene(), "preview.json", kAssets, 1));
     engine.frame(1.0f / 60);
     const eng::FrameImage img = renderToImage(*engine.scene());
     eng::writePng(img, testing::TempDir() + "models_preview.png");

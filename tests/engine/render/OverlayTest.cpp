@@ -14,7 +14,8 @@ namespace {
 int differingPixels(const eng::FrameImage& a, const eng::FrameImage& b) {
     int n = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4)
-        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+             a.rgba[i + 2] != b.rgba[i + 2];
     return n;
 }
 

@@ -59,11 +59,13 @@ TEST_F(GlTest, SphereShowsWhereTheCameraProjectsIt) {
     const eng::FrameImage img = renderToImage(*t.scene);
 
     const Vec3 ball = eng::worldToScreen(*t.cam, {0, 1, 0}, {float(img.width), float(img.height)});
-    const Vec3 ground = eng::worldToScreen(*t.cam, {6, 0, 3}, {float(img.width), float(img.height)});
+    const Vec3 ground =
+        eng::worldToScreen(*t.cam, {6, 0, 3}, {float(img.width), float(img.height)});
     const uint8_t* b = img.at(int(ball.x), int(ball.y));
     const uint8_t* g = img.at(int(ground.x), int(ground.y));
     // Orange sphere: red well above blue; green ground: green above red.
-    EXPECT_GT(b[0], b[2] + 60) << "sphere pixel " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]);
+    EXPECT_GT(b[0], b[2] + 60) << "sphere pixel " << int(b[0]) << "," << int(b[1]) << ","
+                               << int(b[2]);
     EXPECT_GT(g[1], g[0]) << "ground pixel " << int(g[0]) << "," << int(g[1]) << "," << int(g[2]);
     const int diff = std::abs(b[0] - g[0]) + std::abs(b[1] - g[1]) + std::abs(b[2] - g[2]);
     EXPECT_GT(diff, 100);
@@ -137,10 +139,10 @@ namespace {
 TEST_F(GlTest, BlobShadowsLandOnTheStaticSurfaceBelow) {
     struct Case {
         const char* what;
-        bool physics;     // a static ground collider at y = 0
-        bool platform;    // a box whose top is at y = 1 under the caster
-        bool trigger;     // ... as a trigger volume
-        bool body;        // ... as a dynamic body
+        bool physics;   // a static ground collider at y = 0
+        bool platform;  // a box whose top is at y = 1 under the caster
+        bool trigger;   // ... as a trigger volume
+        bool body;      // ... as a dynamic body
         bool expectShadow;
         float expectY;
     };
@@ -204,7 +206,8 @@ TEST_F(GlTest, ShadersAlsoBuildAsGlslEs300) {
         const eng::Viewport vp = es->viewport();
         esRenderer.render(*t.scene, vp);
         const eng::FrameImage img = eng::readFramebuffer(vp.width, vp.height);
-        const Vec3 ball = eng::worldToScreen(*t.cam, {0, 1, 0}, {float(img.width), float(img.height)});
+        const Vec3 ball =
+            eng::worldToScreen(*t.cam, {0, 1, 0}, {float(img.width), float(img.height)});
         const uint8_t* b = img.at(int(ball.x), int(ball.y));
         EXPECT_GT(b[0], b[2] + 60);
     }

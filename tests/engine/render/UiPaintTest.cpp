@@ -131,6 +131,8 @@ TEST_F(GlTest, SliderTextAndWorldLabelDraw) {
     EXPECT_EQ(gl().uiPainter().drawnCount(), 2);
 }
 
-TEST_F(GlTest, FontsLoadFromDebian) { EXPECT_EQ(gl().fontWarning(), ""); }
+TEST_F(GlTest, FontsLoadFromDebian) {
+    EXPECT_EQ(gl().fontWarning(), "");
+}
 
 }  // namespace
