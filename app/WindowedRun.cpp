@@ -18,10 +18,23 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlInput.h"
 #include "engine/render/Window.h"
+#include "game/player/KeyboardSteer.h"
 
 namespace app {
 
 namespace {
+
+// The overlay's free camera: objects tagged for it are shown exactly while the
+// overlay is on (shown or hidden ones, anywhere in the tree).
+void showFreeCameras(eng::Scene& scene, bool on) {
+    std::vector<eng::Object*> stack = scene.roots();
+    while (!stack.empty()) {
+        eng::Object* o = stack.back();
+        stack.pop_back();
+        if (o->tag == game::kFreeCameraTag) o->setActive(on);
+        for (eng::Object* c : o->children()) stack.push_back(c);
+    }
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -152,7 +165,11 @@ int runWindowed(const AppOptions& options, Session& session) {
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
-                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) renderer.overlay().toggle();
+                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+                        renderer.overlay().toggle();
+                        if (eng::Scene* s = engine.scene())
+                            showFreeCameras(*s, renderer.overlay().visible);
+                    }
                     break;
                 case SDL_MOUSEMOTION:
                 case SDL_MOUSEBUTTONDOWN:

@@ -37,5 +37,6 @@ function(ws_test name dir)
     WS_BINARY_DIR="${PROJECT_BINARY_DIR}")
   ws_warnings(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen\\;ASAN_OPTIONS=detect_leaks=0")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+               ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
 endfunction()

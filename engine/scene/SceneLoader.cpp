@@ -135,7 +135,7 @@ struct ObjectSpec {
 struct TemplateFile {
     std::string path;
     Json json;
-    std::optional<ObjectSpec> spec;  // parsed on first use
+    std::optional<ObjectSpec> desc;  // parsed on first use
 };
 
 const char* const kObjectKeys[] = {"name",     "tag",   "layer",    "active",   "position",
@@ -167,14 +167,14 @@ public:
         }
         if (!objects) failAt(file, "", "missing key 'objects'");
 
-        std::vector<ObjectSpec> specs;
+        std::vector<ObjectSpec> descs;
         for (size_t i = 0; i < objects->size(); ++i) {
             std::vector<std::string> chain;
-            specs.push_back(parseObject((*objects)[i], file, at("/objects", i), 0, chain, ""));
+            descs.push_back(parseObject((*objects)[i], file, at("/objects", i), 0, chain, ""));
         }
 
         scene_ = std::make_unique<Scene>(engine_, buildIndex, name);
-        for (auto& s : specs) roots_.push_back(&build(s, nullptr, nullptr));
+        for (auto& s : descs) roots_.push_back(&build(s, nullptr, nullptr));
         resolveAll();
         // Only now that every field is set does anything run.
         for (Object* root : roots_) scene_->awaken(*root);
@@ -196,16 +196,16 @@ public:
         if (auto it = built_.find(name); it != built_.end())
             return TemplateRef{Ref<Object>(it->second), name};
         std::vector<std::string> chain;
-        const ObjectSpec& spec = templateSpec(name, *file_, pointer, chain);
+        const ObjectSpec& desc = templateSpec(name, *file_, pointer, chain);
         const std::string* file = file_;
         Object* carrier = carrier_;
         int depth = depth_;
         // Registered before its fields are read, so a template may name itself
         // (or a template that names it back).
-        Object& root = scene_->createDormant(spec.name);
+        Object& root = scene_->createDormant(desc.name);
         built_[name] = &root;
         scene_->addTemplate(name, root);
-        build(spec, nullptr, &root);
+        build(desc, nullptr, &root);
         file_ = file;
         carrier_ = carrier;
         depth_ = depth;
@@ -233,50 +233,50 @@ private:
                            int depth, std::vector<std::string>& chain,
                            const std::string& defaultName) {
         if (!j.is_object()) failAt(file, ptr, "expected an object");
-        ObjectSpec spec;
+        ObjectSpec desc;
         bool fromTemplate = false;
         if (auto it = j.find("template"); it != j.end()) {
             if (!it->is_string()) failAt(file, at(ptr, "template"), "expected a template name");
-            spec = templateSpec(it->get<std::string>(), file, at(ptr, "template"), chain);
+            desc = templateSpec(it->get<std::string>(), file, at(ptr, "template"), chain);
             fromTemplate = true;
         } else if (!j.contains("name") && defaultName.empty()) {
             failAt(file, ptr, "missing key 'name'");
         }
-        if (!defaultName.empty() && !j.contains("name")) spec.name = defaultName;
-        applyObject(spec, j, file, ptr, depth, chain, fromTemplate);
-        return spec;
+        if (!defaultName.empty() && !j.contains("name")) desc.name = defaultName;
+        applyObject(desc, j, file, ptr, depth, chain, fromTemplate);
+        return desc;
     }
 
-    // Applies the keys of `j` to `spec`. When `spec` came from a template the
+    // Applies the keys of `j` to `desc`. When `desc` came from a template the
     // file overrides it: a component entry changes the template's component of
     // the same type (the k-th entry of a type the k-th such component) and a
     // child entry with a known name changes that child; others are added.
-    void applyObject(ObjectSpec& spec, const Json& j, const std::string& file,
+    void applyObject(ObjectSpec& desc, const Json& j, const std::string& file,
                      const std::string& ptr, int depth, std::vector<std::string>& chain,
                      bool fromTemplate) {
-        const size_t inheritedComponents = spec.components.size();
-        const size_t inheritedChildren = spec.children.size();
+        const size_t inheritedComponents = desc.components.size();
+        const size_t inheritedChildren = desc.children.size();
         for (auto& [key, v] : j.items()) {
             if (isComment(key) || key == "template") continue;
             const std::string p = at(ptr, key);
             if (key == "name") {
-                spec.name = readName(v, file, p);
+                desc.name = readName(v, file, p);
             } else if (key == "tag") {
                 if (!v.is_string()) failAt(file, p, "expected a string");
-                spec.tag = v.get<std::string>();
+                desc.tag = v.get<std::string>();
             } else if (key == "layer") {
                 if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
                     failAt(file, p, "expected a whole number from 0 to 31");
-                spec.layer = v.get<int>();
+                desc.layer = v.get<int>();
             } else if (key == "active") {
                 if (!v.is_boolean()) failAt(file, p, "expected true or false");
-                spec.active = v.get<bool>();
+                desc.active = v.get<bool>();
             } else if (key == "position") {
-                spec.position = readVec3(v, file, p);
+                desc.position = readVec3(v, file, p);
             } else if (key == "rotation") {
-                spec.rotation = readVec3(v, file, p);
+                desc.rotation = readVec3(v, file, p);
             } else if (key == "scale") {
-                spec.scale = readVec3(v, file, p);
+                desc.scale = readVec3(v, file, p);
             } else if (key == "components") {
                 if (!v.is_array()) failAt(file, p, "expected an array of components");
                 std::map<const TypeInfo*, size_t> seen;
@@ -287,12 +287,12 @@ private:
                     if (fromTemplate) {
                         size_t wanted = seen[type]++;
                         for (size_t k = 0; k < inheritedComponents && !target; ++k)
-                            if (spec.components[k].type == type && wanted-- == 0)
-                                target = &spec.components[k];
+                            if (desc.components[k].type == type && wanted-- == 0)
+                                target = &desc.components[k];
                     }
                     if (!target) {
-                        spec.components.push_back(ComponentSpec{type, {}, {}});
-                        target = &spec.components.back();
+                        desc.components.push_back(ComponentSpec{type, {}, {}});
+                        target = &desc.components.back();
                     }
                     applyComponent(*target, v[i], file, cp, depth);
                 }
@@ -306,15 +306,15 @@ private:
                         auto n = cj.find("name");
                         for (size_t k = 0; n != cj.end() && n->is_string() && k < inheritedChildren;
                              ++k)
-                            if (spec.children[k].name == n->get<std::string>()) {
-                                target = &spec.children[k];
+                            if (desc.children[k].name == n->get<std::string>()) {
+                                target = &desc.children[k];
                                 break;
                             }
                     }
                     if (target)
                         applyObject(*target, cj, file, cp, depth + 1, chain, true);
                     else
-                        spec.children.push_back(parseObject(cj, file, cp, depth + 1, chain, ""));
+                        desc.children.push_back(parseObject(cj, file, cp, depth + 1, chain, ""));
                 }
             } else {
                 std::vector<std::string> keys(std::begin(kObjectKeys), std::end(kObjectKeys));
@@ -341,30 +341,30 @@ private:
         return type;
     }
 
-    void applyComponent(ComponentSpec& spec, const Json& c, const std::string& file,
+    void applyComponent(ComponentSpec& desc, const Json& c, const std::string& file,
                         const std::string& ptr, int depth) {
         for (auto& [key, v] : c.items()) {
             if (key == "type" || isComment(key)) continue;
             const std::string p = at(ptr, key);
             if (key == "enabled") {
                 if (!v.is_boolean()) failAt(file, p, "expected true or false");
-                spec.enabled = v.get<bool>();
+                desc.enabled = v.get<bool>();
                 continue;
             }
-            if (!spec.type->field(key)) {
+            if (!desc.type->field(key)) {
                 std::vector<std::string> names;
-                for (auto& f : spec.type->fields) names.push_back(f.name);
+                for (auto& f : desc.type->fields) names.push_back(f.name);
                 failAt(file, p,
-                       "unknown field " + inQuotes(key) + " of " + spec.type->name +
+                       "unknown field " + inQuotes(key) + " of " + desc.type->name +
                            suggestion(key, names));
             }
             FieldSpec f{key, &v, &file, p, depth};
-            auto same = std::find_if(spec.fields.begin(), spec.fields.end(),
+            auto same = std::find_if(desc.fields.begin(), desc.fields.end(),
                                      [&](const FieldSpec& x) { return x.name == key; });
-            if (same != spec.fields.end())
+            if (same != desc.fields.end())
                 *same = f;
             else
-                spec.fields.push_back(f);
+                desc.fields.push_back(f);
         }
     }
 
@@ -410,7 +410,7 @@ private:
     const ObjectSpec& templateSpec(const std::string& name, const std::string& refFile,
                                    const std::string& refPtr, std::vector<std::string>& chain) {
         TemplateFile& tf = templateFile(name, refFile, refPtr);
-        if (tf.spec) return *tf.spec;
+        if (tf.desc) return *tf.desc;
         if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
             std::string cycle;
             auto from = std::find(chain.begin(), chain.end(), name);
@@ -418,10 +418,10 @@ private:
             failAt(refFile, refPtr, "template cycle: " + cycle + name);
         }
         chain.push_back(name);
-        ObjectSpec spec = parseObject(tf.json, tf.path, "", 0, chain, name);
+        ObjectSpec desc = parseObject(tf.json, tf.path, "", 0, chain, name);
         chain.pop_back();
-        tf.spec = std::move(spec);
-        return *tf.spec;
+        tf.desc = std::move(desc);
+        return *tf.desc;
     }
 
     // ---- building ----

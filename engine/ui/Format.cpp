@@ -64,18 +64,18 @@ std::string formatN0(double value) {
 
 namespace {
 
-// Applies "N<d>" / "F<d>" to an argument; false for a spec we do not know.
-bool applySpec(const FormatArg& a, std::string_view spec, std::string& out) {
-    if (spec.empty()) {
+// Applies "N<d>" / "F<d>" to an argument; false for a format we do not know.
+bool applySpec(const FormatArg& a, std::string_view fmt, std::string& out) {
+    if (fmt.empty()) {
         out += a.kind == FormatArg::Kind::Integer ? std::to_string(a.integer) : a.text;
         return true;
     }
-    const char kind = char(spec[0] & ~0x20);  // upper case
+    const char kind = char(fmt[0] & ~0x20);  // upper case
     if (kind != 'N' && kind != 'F') return false;
     int decimals = 2;
-    if (spec.size() > 1) {
-        auto [end, ec] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
-        if (ec != std::errc() || end != spec.data() + spec.size() || decimals < 0 || decimals > 15)
+    if (fmt.size() > 1) {
+        auto [end, ec] = std::from_chars(fmt.data() + 1, fmt.data() + fmt.size(), decimals);
+        if (ec != std::errc() || end != fmt.data() + fmt.size() || decimals < 0 || decimals > 15)
             return false;
     }
     const bool sep = kind == 'N';
@@ -127,7 +127,7 @@ std::string formatArgs(std::string_view f, const std::vector<FormatArg>& args) {
         const std::string_view raw = f.substr(i, close - i + 1);
         const size_t colon = body.find(':');
         const std::string_view indexText = body.substr(0, colon);
-        const std::string_view spec =
+        const std::string_view fmt =
             colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1);
         size_t index = 0;
         auto [end, ec] =
@@ -135,7 +135,7 @@ std::string formatArgs(std::string_view f, const std::vector<FormatArg>& args) {
         const bool indexOk = !indexText.empty() && ec == std::errc() &&
                              end == indexText.data() + indexText.size() && index < args.size();
         std::string piece;
-        if (indexOk && applySpec(args[index], spec, piece))
+        if (indexOk && applySpec(args[index], fmt, piece))
             out += piece;
         else
             out += raw;

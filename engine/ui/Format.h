@@ -7,9 +7,9 @@
 //   formatString("LEVEL {0}", 2)      -> "LEVEL 2"
 //   formatString("{0:N0} coins", 1e4) -> "10,000 coins"
 //
-// Placeholders are numbered as in C#-style composite formats: "{n}" or "{n:spec}"
-// with spec N<d> (separators, d decimals) or F<d> (d decimals); "{{" and "}}" are
-// literal braces. A placeholder with a bad index or spec is left as written, so a
+// Placeholders are numbered as in C#-style composite formats: "{n}" or "{n:fmt}"
+// with format N<d> (separators, d decimals) or F<d> (d decimals); "{{" and "}}" are
+// literal braces. A placeholder with a bad index or format is left as written, so a
 // faulty label text shows up on screen instead of failing.
 #include <cstdint>
 #include <string>

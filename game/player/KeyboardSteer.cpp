@@ -28,6 +28,8 @@ void KeyboardSteer::onFrame() {
     const eng::Input& input = engine().service<eng::Input>();
     bool held = false;
     for (eng::Key k : kSteerKeys) held = held || input.key(k);
+    // While the overlay's free camera is shown the keys fly it, not the spider.
+    if (held && scene().findWithTag(kFreeCameraTag)) held = false;
 
     if (held) {
         const eng::Vec3 dir =

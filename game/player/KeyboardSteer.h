@@ -3,7 +3,8 @@
 // through the same path as the stick: while any of them is held it raises OnMove
 // every frame with the direction from the Horizontal / Vertical axes (screen
 // right +x, up +z) at full speed; releasing the last one raises OnStopMove once.
-// It stays quiet while the joystick is dragging and while its object is hidden.
+// It stays quiet while the joystick is dragging, while its object is hidden, and
+// while the debug overlay's free camera (tag "DebugCamera") is shown.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeInfo.h"
@@ -11,6 +12,8 @@
 namespace game {
 
 class Joystick;
+
+inline constexpr const char* kFreeCameraTag = "DebugCamera";
 
 class KeyboardSteer : public eng::Component {
     WS_COMPONENT(KeyboardSteer)

@@ -111,7 +111,6 @@ TEST_F(GlTest, SliderTextAndWorldLabelDraw) {
     u.engine.frame(1.0f / 60);
     const eng::FrameImage f = renderToImage(*u.scene);
     EXPECT_EQ(gl().uiPainter().drawnCount(), 3);
-    eng::writePng(f, testing::TempDir() + "ui_elements.png");
     EXPECT_TRUE(redAt(f, 100, 40));  // the fill up to half
     const uint8_t* rest = f.at(220, 40);
     EXPECT_GT(rest[2], 200);

@@ -28,7 +28,7 @@ std::vector<std::string> splitCsv(const std::string& line) {
 }
 
 TEST(Easing, MatchesTheReferenceTable) {
-    const std::string path = std::string(WS_SOURCE_DIR) + "/../shared/reference/easing.csv";
+    const std::string path = std::string(WS_SOURCE_DIR) + "/tests/fixtures/reference/easing.csv";
     std::ifstream in(path);
     ASSERT_TRUE(in) << "cannot open " << path;
     std::string line;

@@ -101,3 +101,19 @@ TEST(KeyboardSteer, HiddenSteerStaysQuietAndHidingStopsTheSpider) {
 }
 
 }  // namespace
+
+TEST(KeyboardSteer, TheShownFreeCameraTakesTheKeys) {
+    SteerWorld w;
+    eng::Object& cam = w.scene->create("DebugCamera");
+    cam.tag = game::kFreeCameraTag;
+    w.input.press(Key::Right);
+    w.frames(2);
+    EXPECT_EQ(w.log.moves.size(), 0u);  // the free camera was already shown
+    cam.setActive(false);
+    w.frames(2);
+    EXPECT_EQ(w.log.moves.size(), 2u);
+    cam.setActive(true);  // shown while steering: the spider stops once
+    w.frames(2);
+    EXPECT_EQ(w.log.moves.size(), 2u);
+    EXPECT_EQ(w.log.stops, 1);
+}

@@ -1,0 +1,133 @@
+// Renders the real level 1 offscreen: the spider shows where the camera projects
+// it, and the joystick base is drawn only while a drag lasts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/AssetPaths.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/CameraSystem.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr int kWidth = 480, kHeight = 270;
+constexpr float kDt = 1.0f / 60.0f;
+
+class LevelRender : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        try {
+            eng::WindowOptions o;
+            o.width = kWidth;
+            o.height = kHeight;
+            o.vsync = false;
+            o.msaa = 0;
+            window_ = std::make_unique<eng::Window>(o);
+            gl_ = std::make_unique<eng::GlRenderer>(window_->dialect());
+        } catch (const std::exception& e) {
+            skip_ = std::string("offscreen OpenGL unavailable: ") + e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        gl_.reset();
+        window_.reset();
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << skip_;
+        eng::registerEngineTypes(registry_);
+        game::registerGameTypes(registry_);
+        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+        engine_.service<eng::AssetPaths>().dir = assets;
+        const eng::Viewport vp = window_->viewport();
+        engine_.service<eng::Screen>().setSize(vp.width, vp.height);
+        engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, 1));
+    }
+    eng::FrameImage render() {
+        const eng::Viewport vp = window_->viewport();
+        gl_->render(*engine_.scene(), vp);
+        eng::FrameImage img = eng::readFramebuffer(vp.width, vp.height);
+        window_->swap();
+        return img;
+    }
+    void seconds(float s) { engine_.runFrames(int(s / kDt + 0.5f), kDt); }
+    static int difference(const uint8_t* a, const uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+
+    eng::ComponentRegistry registry_;
+    eng::Engine engine_;
+    static std::unique_ptr<eng::Window> window_;
+    static std::unique_ptr<eng::GlRenderer> gl_;
+    static std::string skip_;
+};
+std::unique_ptr<eng::Window> LevelRender::window_;
+std::unique_ptr<eng::GlRenderer> LevelRender::gl_;
+std::string LevelRender::skip_;
+
+TEST_F(LevelRender, TheSpiderShowsWhereTheCameraProjectsIt) {
+    seconds(1.0f);
+    eng::Object* player = engine_.scene()->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    eng::Camera* cam = engine_.scene()->system<eng::CameraSystem>().mainCamera();
+    ASSERT_NE(cam, nullptr);
+    const eng::FrameImage with = render();
+    const Vec3 p = eng::worldToScreen(*cam, player->position() + Vec3(0, 0.2f, 0),
+                                      {float(with.width), float(with.height)});
+    ASSERT_GT(p.z, 0.0f);
+    ASSERT_GE(p.x, 0.0f);
+    ASSERT_LT(p.x, float(with.width));
+    ASSERT_GE(p.y, 0.0f);
+    ASSERT_LT(p.y, float(with.height));
+
+    // The same frame without the spider's model shows the ground there instead.
+    for (auto* m : player->getAllInChildren<eng::MeshRenderer>()) m->visible = false;
+    const eng::FrameImage without = render();
+    const uint8_t* a = with.at(int(p.x), int(p.y));
+    const uint8_t* b = without.at(int(p.x), int(p.y));
+    EXPECT_GT(difference(a, b), 60) << "spider " << int(a[0]) << "," << int(a[1]) << ","
+                                    << int(a[2]) << " ground " << int(b[0]) << "," << int(b[1])
+                                    << "," << int(b[2]);
+    eng::writePng(with, testing::TempDir() + "level1.png");
+}
+
+TEST_F(LevelRender, TheJoystickBaseIsDrawnOnlyWhileADragLasts) {
+    seconds(0.5f);
+    eng::Object* base = engine_.scene()->find("Canvas/Joystick/Base");
+    ASSERT_NE(base, nullptr);
+    // A press low on the screen, left of the middle, away from the spider.
+    const Vec2 press(float(kWidth) * 0.3f, float(kHeight) * 0.2f);
+    auto knobAt = [&](const eng::FrameImage& img) {
+        const uint8_t* px = img.at(int(press.x), int(press.y));
+        return px[0] > 200 && px[1] > 200 && px[2] > 195;  // the knob is near white
+    };
+    EXPECT_FALSE(base->activeInHierarchy());
+    EXPECT_FALSE(knobAt(render()));
+
+    auto& input = engine_.service<eng::Input>();
+    input.pointerDown(0, press);
+    engine_.frame(kDt);
+    EXPECT_TRUE(base->activeInHierarchy());
+    EXPECT_TRUE(knobAt(render()));
+
+    input.pointerUp(0, press);
+    engine_.frame(kDt);
+    EXPECT_FALSE(base->activeInHierarchy());
+    EXPECT_FALSE(knobAt(render()));
+}
+
+}  // namespace
