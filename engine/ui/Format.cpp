@@ -83,7 +83,10 @@ bool applySpec(const FormatArg& a, std::string_view fmt, std::string& out) {
         case FormatArg::Kind::Integer:
             // Whole numbers keep every digit, however large.
             out += sep ? groupThousands(std::to_string(a.integer)) : std::to_string(a.integer);
-            if (decimals > 0) out += "." + std::string(size_t(decimals), '0');
+            if (decimals > 0) {
+                out += '.';
+                out.append(size_t(decimals), '0');
+            }
             return true;
         case FormatArg::Kind::Real:
             out += formatNumber(a.real, decimals, sep);

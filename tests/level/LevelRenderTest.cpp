@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "engine/core/AssetPaths.h"
@@ -13,57 +12,33 @@
 #include "engine/gfx/CameraSystem.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/input/Input.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/Window.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "tests/engine/render/GlFixture.h"
 
 namespace {
 
 using eng::Vec2;
 using eng::Vec3;
 
-constexpr int kWidth = 480, kHeight = 270;
 constexpr float kDt = 1.0f / 60.0f;
 
-class LevelRender : public testing::Test {
+// The shared offscreen window of the renderer tests, with level 1 loaded.
+class LevelRender : public GlTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        try {
-            eng::WindowOptions o;
-            o.width = kWidth;
-            o.height = kHeight;
-            o.vsync = false;
-            o.msaa = 0;
-            window_ = std::make_unique<eng::Window>(o);
-            gl_ = std::make_unique<eng::GlRenderer>(window_->dialect());
-        } catch (const std::exception& e) {
-            skip_ = std::string("offscreen OpenGL unavailable: ") + e.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        gl_.reset();
-        window_.reset();
-    }
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << skip_;
+        GlTest::SetUp();
+        if (IsSkipped()) return;
         eng::registerEngineTypes(registry_);
         game::registerGameTypes(registry_);
         const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
         engine_.service<eng::AssetPaths>().dir = assets;
-        const eng::Viewport vp = window_->viewport();
+        const eng::Viewport vp = window().viewport();
         engine_.service<eng::Screen>().setSize(vp.width, vp.height);
         engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, 1));
     }
-    eng::FrameImage render() {
-        const eng::Viewport vp = window_->viewport();
-        gl_->render(*engine_.scene(), vp);
-        eng::FrameImage img = eng::readFramebuffer(vp.width, vp.height);
-        window_->swap();
-        return img;
-    }
+    eng::FrameImage render() { return renderToImage(*engine_.scene()); }
     void seconds(float s) { engine_.runFrames(int(s / kDt + 0.5f), kDt); }
     static int difference(const uint8_t* a, const uint8_t* b) {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
@@ -71,13 +46,7 @@ protected:
 
     eng::ComponentRegistry registry_;
     eng::Engine engine_;
-    static std::unique_ptr<eng::Window> window_;
-    static std::unique_ptr<eng::GlRenderer> gl_;
-    static std::string skip_;
 };
-std::unique_ptr<eng::Window> LevelRender::window_;
-std::unique_ptr<eng::GlRenderer> LevelRender::gl_;
-std::string LevelRender::skip_;
 
 TEST_F(LevelRender, TheSpiderShowsWhereTheCameraProjectsIt) {
     seconds(1.0f);
@@ -110,7 +79,8 @@ TEST_F(LevelRender, TheJoystickBaseIsDrawnOnlyWhileADragLasts) {
     eng::Object* base = engine_.scene()->find("Canvas/Joystick/Base");
     ASSERT_NE(base, nullptr);
     // A press low on the screen, left of the middle, away from the spider.
-    const Vec2 press(float(kWidth) * 0.3f, float(kHeight) * 0.2f);
+    const eng::Viewport vp = window().viewport();
+    const Vec2 press(float(vp.width) * 0.3f, float(vp.height) * 0.2f);
     auto knobAt = [&](const eng::FrameImage& img) {
         const uint8_t* px = img.at(int(press.x), int(press.y));
         return px[0] > 200 && px[1] > 200 && px[2] > 195;  // the knob is near white
