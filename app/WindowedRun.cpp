@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/AllocCounter.h"
 #include "app/HeadlessRun.h"
+#include "engine/alloc/AllocCounter.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/DebugOverlay.h"
@@ -100,7 +100,7 @@ int runWindowed(const AppOptions& options, Session& session) {
     eng::GlRenderer renderer(window->dialect());
     if (!renderer.fontWarning().empty())
         std::cerr << "webspinner: " << renderer.fontWarning() << "\n";
-    renderer.overlay().allocationCount = [] { return allocationCount(); };
+    renderer.overlay().allocationCount = [] { return eng::allocationCount(); };
 
     eng::Input& input = engine.service<eng::Input>();
     eng::Screen& screen = engine.service<eng::Screen>();

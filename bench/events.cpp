@@ -12,33 +12,9 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/alloc/AllocCounter.h"
 #include "engine/core/Math.h"
 
-namespace {
-// Counts every allocation made through the global operator new.
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -55,12 +31,12 @@ template <class Raise>
 void measure(benchmark::State& state, std::vector<Spider>& spiders, Raise&& raise) {
     const eng::Vec3 dir(0.6f, 0.0f, -0.8f);
     float speed = 0.5f;
-    const uint64_t before = allocations.load(std::memory_order_relaxed);
+    const uint64_t before = eng::allocationCount();
     for (auto _ : state) {
         raise(dir, speed);
         benchmark::ClobberMemory();
     }
-    const uint64_t made = allocations.load(std::memory_order_relaxed) - before;
+    const uint64_t made = eng::allocationCount() - before;
     state.counters["allocs"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);
     state.counters["subscribers"] = double(spiders.size());
     benchmark::DoNotOptimize(spiders.data());

@@ -34,23 +34,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
+#include "engine/alloc/AllocCounter.h"
 
-namespace {
-// Counts operator new calls, for the allocations a steady frame makes.
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -176,7 +161,7 @@ void frames(benchmark::State& state, eng::Engine& engine) {
     engine.onRender = [&] { g.renderer->render(*engine.scene(), g.window->viewport()); };
     engine.frame(kFrame);  // meshes built and uploaded outside the timing
     g.window->swap();
-    const long allocBefore = allocations.load();
+    const uint64_t allocBefore = eng::allocationCount();
     for (auto _ : state) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -185,7 +170,7 @@ void frames(benchmark::State& state, eng::Engine& engine) {
         g.window->swap();
         glFinish();
     }
-    const long allocated = allocations.load() - allocBefore;
+    const uint64_t allocated = eng::allocationCount() - allocBefore;
     const auto& st = g.renderer->sceneRenderer().stats();
     state.counters["allocs/frame"] =
         double(allocated) / double(std::max<int64_t>(state.iterations(), 1));
@@ -217,10 +202,10 @@ void BM_StressSceneNoDraw(benchmark::State& state) {
     eng::Engine engine;
     buildStress(engine, int(state.range(0)));
     engine.frame(kFrame);
-    const long before = allocations.load();
+    const uint64_t before = eng::allocationCount();
     for (auto _ : state) engine.frame(kFrame);
     state.counters["allocs/frame"] =
-        double(allocations.load() - before) / double(std::max<int64_t>(state.iterations(), 1));
+        double(eng::allocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_StressSceneNoDraw)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,20 +8,9 @@
 #include <new>
 
 #include "engine/core/Engine.h"
+#include "engine/alloc/AllocCounter.h"
 #include "engine/tween/Tween.h"
 
-namespace {
-// Counts operator new calls; only this benchmark binary replaces it.
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -57,7 +46,7 @@ void BM_TweenStep(benchmark::State& state) {
     auto& tw = eng::tweens(scene);
     engine.runFrames(3, kFrame);  // past the first frames: every tween running
     long frames = 0;
-    const long before = allocations.load();
+    const uint64_t before = eng::allocationCount();
     for (auto _ : state) {
         engine.time().frameCount++;  // the tween step only, as Engine::frame drives it
         engine.time().frameDeltaTime = kFrame;
@@ -65,7 +54,7 @@ void BM_TweenStep(benchmark::State& state) {
         tw.frame();
         ++frames;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(eng::allocationCount() - before) / double(frames);
     state.counters["tweens"] = double(tw.activeCount());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,7 +1,7 @@
 // The program's operator new and delete: plain malloc/free plus a count of
 // allocations, which the debug overlay shows per frame. The count is one
 // process-wide atomic because operator new itself is process-wide.
-#include "app/AllocCounter.h"
+#include "engine/alloc/AllocCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -34,11 +34,11 @@ void* orThrow(void* p) {
 
 }  // namespace
 
-namespace app {
+namespace eng {
 uint64_t allocationCount() {
     return counter().load(std::memory_order_relaxed);
 }
-}  // namespace app
+}  // namespace eng
 
 void* operator new(std::size_t n) {
     return orThrow(allocate(n));
