@@ -13,6 +13,8 @@
 //
 // Subscribers that are components (anything with `lifeToken()`) are watched: once the
 // component is gone, a raise skips its entry instead of calling through a dangling pointer.
+//
+// OwnedEvent<Owner, Args...> is the same list with raise() private to its owner.
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -225,6 +227,16 @@ private:
     std::atomic<const List*> list_{nullptr};
     const List* retired_ = nullptr;  // freed when the outermost raise ends
     int depth_ = 0;
+};
+
+// An event that only its owner raises, as a class's own event: anybody subscribes and
+// unsubscribes, but raise() is reachable only from `Owner`. Others raise it through
+// whatever operation the owner offers for it.
+template <class Owner, class... Args>
+class OwnedEvent : public Event<Args...> {
+    friend Owner;
+    using Event<Args...>::raise;
+    using Event<Args...>::operator();
 };
 
 }  // namespace eng

@@ -79,7 +79,7 @@ void Gameplay::OnNestShowSuccess(bool show) {
 }
 
 void Gameplay::Next() {
-    engine().loadScene(scene().buildIndex() == 2 ? 1 : 2);
+    engine().loadScene(engine().activeSceneIndex() == 2 ? 1 : 2);
 }
 
 }  // namespace game

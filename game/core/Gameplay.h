@@ -34,18 +34,19 @@ public:
     eng::Ref<eng::Object> nestPosition;
     std::vector<int32_t> priceLvl, priceSpeed, pricePower, priceTraps;
 
-    eng::Event<eng::Vec3, float> OnMove;  // dir, speed
-    eng::Event<> OnStopMove;
-    eng::Event<> OnWin;
-    eng::Event<> OnGameOver;
-    eng::Event<eng::Rigidbody&> OnCocoonCompleted;  // cocoon
-    eng::Event<int32_t, float> OnCocoonProgress;    // id, percent
-    eng::Event<float> OnModifyCoin;                 // value
-    eng::Event<float, float> OnShake;               // amplitude, seconds
-    eng::Event<int32_t> OnTrapDestroy;              // id
-    eng::Event<int32_t> OnUpgrade;                  // id
-    eng::Event<Bug&> OnDestroyBug;                  // bug
-    eng::Event<bool> OnNestShow;                    // show
+    // Only Gameplay raises these; everybody else calls the matching ...Success operation.
+    eng::OwnedEvent<Gameplay, eng::Vec3, float> OnMove;  // dir, speed
+    eng::OwnedEvent<Gameplay> OnStopMove;
+    eng::OwnedEvent<Gameplay> OnWin;
+    eng::OwnedEvent<Gameplay> OnGameOver;
+    eng::OwnedEvent<Gameplay, eng::Rigidbody&> OnCocoonCompleted;  // cocoon
+    eng::OwnedEvent<Gameplay, int32_t, float> OnCocoonProgress;    // id, percent
+    eng::OwnedEvent<Gameplay, float> OnModifyCoin;                 // value
+    eng::OwnedEvent<Gameplay, float, float> OnShake;               // amplitude, seconds
+    eng::OwnedEvent<Gameplay, int32_t> OnTrapDestroy;              // id
+    eng::OwnedEvent<Gameplay, int32_t> OnUpgrade;                  // id
+    eng::OwnedEvent<Gameplay, Bug&> OnDestroyBug;                  // bug
+    eng::OwnedEvent<Gameplay, bool> OnNestShow;                    // show
 
     float coins = 0;
     int32_t idLvl = 0, idSpeed = 0, idPower = 0, idTraps = 0;

@@ -60,7 +60,6 @@ void SpiderBase::Idle() {
 void SpiderBase::onPhysicsStep() {
     const float t = deltaTime();
     anim->setFloat("walk", speedNormalize);
-    eng::Rigidbody& body = rb.require();
     if (speedNormalize > 0 && !jumping) {
         eng::Object& self = object();
         // A zero direction has nothing to look along: keep facing the same way.
@@ -71,8 +70,9 @@ void SpiderBase::onPhysicsStep() {
         h.setLocalPosition(
             eng::Vec3(std::clamp(t * 10.0f * r.x, -1.25f, 1.25f), t * 10.0f * r.y, 1.5f));
         const float pace = speed + float(Gameplay::I().idSpeed);
-        body.setVelocity(self.forward() * speedNormalize * pace);
+        rb->setVelocity(self.forward() * speedNormalize * pace);
     } else {
+        eng::Rigidbody& body = rb.require();
         body.setVelocity(eng::Vec3(0.0f, body.velocity().y, 0.0f));
     }
 }
@@ -82,6 +82,9 @@ void SpiderBase::Catch(eng::Rigidbody& x) {
     if (!bug || !bug->onCoocon) return;
     const Gameplay& g = Gameplay::I();
     if (maxAmount + float(g.idPower) <= float(indexCocoon)) return;  // full: the cocoon stays
+    // The anchor is looked up before anything changes: without it the catch ends here
+    // with the cocoon untouched, instead of half-taken with indexCocoon out of step
+    // with lstCocoons.
     eng::Object& anchor = cocoons.require();
 
     x.setKinematic(true);
@@ -109,6 +112,7 @@ void SpiderBase::Jump(const std::vector<eng::Ref<eng::Object>>& pos, eng::Ease e
                       float speed) {
     // A Catmull-Rom leap needs four points; a shorter list is a pad left unfinished.
     if (pos.size() < 4) return;
+    // The points are read first, so a missing one ends the call with the spider untouched.
     std::vector<eng::Vec3> points;
     points.reserve(pos.size());
     for (const auto& p : pos) points.push_back(p->position());

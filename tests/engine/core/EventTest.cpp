@@ -30,6 +30,20 @@ public:
 void EventListener::describe(eng::TypeBuilder<EventListener>&) {}
 WS_COMPONENT_IMPL(EventListener)
 
+// A class with its own event, raised only through its operation.
+struct Hub {
+    eng::OwnedEvent<Hub, int> OnHit;
+    void OnHitSuccess(int v) { OnHit.raise(v); }
+};
+template <class E>
+concept Raisable = requires(E& e) {
+    e.raise(1);
+};
+template <class E>
+concept Callable = requires(E& e) {
+    e(1);
+};
+
 Calls raise(eng::Event<int>& ev, Calls& calls, int v) {
     calls.clear();
     ev.raise(v);
@@ -197,4 +211,20 @@ TEST(Event, AThrowingSubscriberDoesNotStopTheOthers) {
     EXPECT_THROW(ev.raise(1), std::runtime_error);
     EXPECT_EQ(calls, (Calls{"a1", "b1"}));
     EXPECT_FALSE(ev.raising());
+}
+
+TEST(Event, OwnedEventIsRaisedOnlyByItsOwner) {
+    static_assert(eventtest::Raisable<eng::Event<int>> && eventtest::Callable<eng::Event<int>>);
+    static_assert(!eventtest::Raisable<eng::OwnedEvent<eventtest::Hub, int>>);
+    static_assert(!eventtest::Callable<eng::OwnedEvent<eventtest::Hub, int>>);
+
+    Calls calls;
+    Listener a{"a", &calls};
+    eventtest::Hub hub;
+    hub.OnHit.subscribe<&Listener::Hear>(&a);
+    hub.OnHit.subscribe<&Listener::Hear>(&a);
+    hub.OnHitSuccess(3);
+    EXPECT_EQ(calls, (Calls{"a3", "a3"}));
+    hub.OnHit.unsubscribe<&Listener::Hear>(&a);
+    EXPECT_EQ(hub.OnHit.size(), 1u);
 }

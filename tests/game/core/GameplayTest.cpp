@@ -14,10 +14,16 @@ struct Listener : eng::Component {
     WS_COMPONENT(Listener)
 public:
     std::vector<float> coins;
+    std::vector<float> totals;  // the game state's coins as each OnModifyCoin arrives
     std::vector<int32_t> upgrades;
-    void UpdateCoin(float v) { coins.push_back(v); }
+    const game::Gameplay* hub = nullptr;
+    void UpdateCoin(float v) {
+        coins.push_back(v);
+        totals.push_back(hub->coins);
+    }
     void Upgrade(int32_t id) { upgrades.push_back(id); }
     void listenTo(game::Gameplay& g) {
+        hub = &g;
         g.OnModifyCoin.subscribe<&Listener::UpdateCoin>(this);
         g.OnUpgrade.subscribe<&Listener::Upgrade>(this);
     }
@@ -93,8 +99,29 @@ TEST(Gameplay, ModifyCoinAddsThenRaises) {
         g.OnModifyCoinSuccess(c.value);
         EXPECT_EQ(g.coins, c.coins);
         EXPECT_EQ(l.coins, c.subscribed ? std::vector<float>{c.value} : std::vector<float>{});
+        // Added before the raise: listeners already see the new total.
+        EXPECT_EQ(l.totals, c.subscribed ? std::vector<float>{c.coins} : std::vector<float>{});
     }
 }
+
+// Every event is raised through Gameplay's own operations only.
+template <class E, class... A>
+concept RaisableWith = requires(E& e, A... a) {
+    e.raise(a...);
+};
+static_assert(RaisableWith<eng::Event<float>, float>);  // a plain event is, for contrast
+static_assert(!RaisableWith<decltype(Gameplay::OnMove), eng::Vec3, float>);
+static_assert(!RaisableWith<decltype(Gameplay::OnStopMove)>);
+static_assert(!RaisableWith<decltype(Gameplay::OnWin)>);
+static_assert(!RaisableWith<decltype(Gameplay::OnGameOver)>);
+static_assert(!RaisableWith<decltype(Gameplay::OnCocoonCompleted), eng::Rigidbody&>);
+static_assert(!RaisableWith<decltype(Gameplay::OnCocoonProgress), int32_t, float>);
+static_assert(!RaisableWith<decltype(Gameplay::OnModifyCoin), float>);
+static_assert(!RaisableWith<decltype(Gameplay::OnShake), float, float>);
+static_assert(!RaisableWith<decltype(Gameplay::OnTrapDestroy), int32_t>);
+static_assert(!RaisableWith<decltype(Gameplay::OnUpgrade), int32_t>);
+static_assert(!RaisableWith<decltype(Gameplay::OnDestroyBug), game::Bug&>);
+static_assert(!RaisableWith<decltype(Gameplay::OnNestShow), bool>);
 
 TEST(Gameplay, RaisingWithoutSubscribersDoesNothing) {
     World w;

@@ -59,13 +59,25 @@ std::string buildKey() {
 }  // namespace
 
 TEST(Splash, LoadsTheFirstLevelOneSecondAfterItsFirstFrame) {
-    Launch l;
-    l.engine.runFrames(200, kFrame);
-    // First frame at frame 1 (t = 1/60); the wait ends on the first frame at which a
-    // second has passed, frame 61; the load happens at the end of that frame.
-    ASSERT_EQ(l.loads.size(), 2u);  // scene 0, then scene 1 only once
-    EXPECT_EQ(l.loads[1], (std::pair<int, uint64_t>{1, 61}));
-    EXPECT_NEAR(l.loadTimes[1], 61.0 / 60.0, 1e-5);
+    // The pause does not depend on what the services say: the same with services that
+    // were already running, and with a reporting service that refused a key.
+    enum class Before { nothing, started, refused };
+    for (Before before : {Before::nothing, Before::started, Before::refused}) {
+        SCOPED_TRACE(int(before));
+        Launch l;
+        auto& rep = l.engine.service<ReportingService>();
+        if (before == Before::started) {
+            l.engine.service<CoreService>().initialize();
+            rep.start("ZZZZ9999ZZZZ9999ZZZZ");
+        }
+        if (before == Before::refused) rep.start("not a key");
+        l.engine.runFrames(200, kFrame);
+        // First frame at frame 1 (t = 1/60); the wait ends on the first frame at which a
+        // second has passed, frame 61; the load happens at the end of that frame.
+        ASSERT_EQ(l.loads.size(), 2u);  // scene 0, then scene 1 only once
+        EXPECT_EQ(l.loads[1], (std::pair<int, uint64_t>{1, 61}));
+        EXPECT_NEAR(l.loadTimes[1], 61.0 / 60.0, 1e-5);
+    }
 }
 
 TEST(Splash, StartsBothServicesOncePerLaunch) {

@@ -2,6 +2,7 @@
 // and the leaps of jump pads.
 #include <gtest/gtest.h>
 
+#include "engine/core/MissingReference.h"
 #include "engine/tween/Spline.h"
 #include "game/player/JumpTrigger.h"
 #include "tests/game/player/SpiderWorld.h"
@@ -23,6 +24,30 @@ float spanOf(const std::vector<eng::Ref<eng::Object>>& pts) {
     std::vector<Vec3> p;
     for (auto& r : pts) p.push_back(r->position());
     return eng::Spline(p).length();
+}
+
+TEST(SpiderBase, ListensFromItsFirstFrameOn) {
+    playertest::World w;
+    eng::Object& o = w.scene->create("Spider");
+    o.add<eng::Rigidbody>();
+    o.add<eng::Animator>();
+    auto& spider = o.add<game::SpiderBase>();
+    game::Gameplay& g = *w.gameplay;
+    const size_t moves = g.OnMove.size(), stops = g.OnStopMove.size();
+    const size_t done = g.OnCocoonCompleted.size(), progress = g.OnCocoonProgress.size();
+    g.OnMoveSuccess(Vec3(1, 0, 0), 1);  // before its first frame: not heard
+    EXPECT_EQ(spider.speedNormalize, 0.0f);
+
+    w.frames(1, 0.02f);
+    EXPECT_EQ(g.OnMove.size(), moves + 1);
+    EXPECT_EQ(g.OnStopMove.size(), stops + 1);
+    EXPECT_EQ(g.OnCocoonCompleted.size(), done + 1);
+    EXPECT_EQ(g.OnCocoonProgress.size(), progress);
+    EXPECT_EQ(spider.anim.get(), o.get<eng::Animator>());
+    EXPECT_EQ(spider.rb.get(), o.get<eng::Rigidbody>());
+    g.OnMoveSuccess(Vec3(0, 0, 1), 0.5f);
+    EXPECT_EQ(spider.speedNormalize, 0.5f);
+    EXPECT_EQ(spider.direction, Vec3(0, 0, 1));
 }
 
 TEST(SpiderBase, WalkingSetsVelocityAlongTheStick) {
@@ -262,6 +287,38 @@ TEST(SpiderBase, RefusedCalls) {
     auto& rockBody = rock.add<eng::Rigidbody>();
     w.gameplay->OnCocoonCompletedSuccess(rockBody);
     EXPECT_EQ(w.spider->indexCocoon, 0);
+}
+
+// A missing designer reference ends the step that needs it, and only that step.
+TEST(SpiderBase, MissingReferencesEndOnlyTheirStep) {
+    {
+        SCOPED_TRACE("no head: the walking step ends after the turn");
+        SpiderWorld w;
+        w.spider->head.reset();
+        w.gameplay->OnMoveSuccess(Vec3(1, 0, 0), 1);
+        w.frames(1, 0.02f);
+        EXPECT_EQ(w.engine.missingReferences(), 1u);
+        EXPECT_FLOAT_EQ(w.anim->getFloat("walk"), 1.0f);
+        EXPECT_NEAR(glm::distance(w.spiderObj->forward(), Vec3(1, 0, 0)), 0.0f, 1e-4f);
+        EXPECT_NEAR(w.body->velocity().x, 0.0f, 1e-3f);  // never set going
+        // Stopping needs no head: the next steps run whole.
+        w.gameplay->OnStopMoveSuccess();
+        w.frames(3, 0.02f);
+        EXPECT_EQ(w.engine.missingReferences(), 1u);
+    }
+    {
+        SCOPED_TRACE("no anchor: the cocoon is left as it was");
+        SpiderWorld w;
+        w.spider->cocoons.reset();
+        TestBug& c = w.cocoon(Vec3(1, 0.2f, 1));
+        EXPECT_THROW(w.gameplay->OnCocoonCompletedSuccess(SpiderWorld::bodyOf(c)),
+                     eng::MissingReference);
+        EXPECT_EQ(w.spider->indexCocoon, 0);
+        EXPECT_TRUE(w.spider->LstCocoons().empty());
+        EXPECT_FALSE(SpiderWorld::bodyOf(c).isKinematic);
+        EXPECT_EQ(c.object().layer, 0);
+        EXPECT_EQ(c.object().parent(), nullptr);
+    }
 }
 
 TEST(SpiderBase, ReplacingTheListKeepsTheCount) {
