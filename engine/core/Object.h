@@ -61,8 +61,9 @@ public:
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
     Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
-    // Moves in the object's own axes (like a translate in self space).
-    void translateLocal(Vec3 d) { localPosition_ += localRotation_ * d; }
+    // Moves by `d` along the object's own axes, in world units whatever the
+    // parents' scale.
+    void translateLocal(Vec3 d) { setPosition(position() + rotation() * d); }
     // Turns about the object's own axis by `degrees`.
     void rotateLocal(Vec3 axis, float degrees) {
         setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), axis));

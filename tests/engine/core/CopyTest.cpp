@@ -94,3 +94,14 @@ TEST(Transform, SettingAPositionUnderAParentScaledToNothingKeepsTheLocalOne) {
     EXPECT_EQ(child.localPosition(), eng::Vec3(1, 2, 3));
     EXPECT_FALSE(std::isnan(child.position().x));
 }
+
+TEST(Transform, TranslateLocalMovesAlongOwnAxesInWorldUnits) {
+    World w;
+    eng::Object& parent = w.scene->create("parent");
+    parent.setLocalScale(eng::Vec3(4));
+    parent.setLocalRotation(eng::eulerDegrees({0, 90, 0}));
+    eng::Object& o = w.scene->create("o", &parent);
+    const eng::Vec3 before = o.position();
+    o.translateLocal({0, 0, 1});  // forward is world +x under the turned parent
+    EXPECT_NEAR(glm::distance(o.position(), before + eng::Vec3(1, 0, 0)), 0.0f, 1e-5f);
+}
