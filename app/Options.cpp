@@ -1,10 +1,11 @@
 #include "app/Options.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
+
+#include "engine/core/AssetFile.h"  // parseFiniteNumber
 
 namespace app {
 
@@ -15,12 +16,8 @@ std::string got(const std::string& v) {
 }
 
 double parseNumber(const std::string& flag, const std::string& v, const char* what) {
-    errno = 0;
-    char* end = nullptr;
-    double d = v.empty() ? 0 : std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(d) ||
-        v.find_first_of("xXpP") != std::string::npos)  // no hex floats
-        throw UsageError(flag + ": expected " + what + got(v));
+    double d;
+    if (!eng::parseFiniteNumber(v, d)) throw UsageError(flag + ": expected " + what + got(v));
     return d;
 }
 
@@ -87,7 +84,8 @@ const std::map<std::string, Flag>& flags() {
          {true,
           [](AppOptions& o, const std::string& f, const std::string& v) {
               double s = parseNumber(f, v, "a number above 0");
-              if (s <= 0 || s > 1000)
+              // A speed so small it is 0 as a float would stop the game.
+              if (s <= 0 || s > 1000 || float(s) == 0.0f)
                   throw UsageError(f + ": expected a number above 0 (at most 1000)" + got(v));
               o.speed = float(s);
           }}},

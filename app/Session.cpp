@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -17,6 +19,25 @@ namespace {
 bool holdsScenes(const fs::path& dir) {
     std::error_code ec;
     return fs::is_regular_file(dir / "scene0.json", ec);
+}
+
+// An output file named by `flag` must be writable before the run starts, so a
+// typo in its folder does not cost the whole run (a recording is written at
+// the end). Throws UsageError saying why not.
+void checkWritable(const std::string& flag, const std::string& path) {
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::string why;
+    if (fs::is_directory(file, ec))
+        why = "it is a folder";
+    else if (!fs::exists(dir, ec))
+        why = "no folder '" + dir.string() + "'";
+    else if (!fs::is_directory(dir, ec))
+        why = "'" + dir.string() + "' is not a folder";
+    else if (access(dir.c_str(), W_OK) != 0)
+        why = "folder '" + dir.string() + "' is not writable";
+    if (!why.empty()) throw UsageError(flag + ": cannot write '" + path + "': " + why);
 }
 
 // Short paths in messages: relative to the working folder when inside it.
@@ -52,9 +73,14 @@ Session::Session(const AppOptions& options, const std::string& programPath)
     : options_(options), assetsDir_(findAssetsDir(options.assetsDir, programPath)) {
     const std::string first = eng::sceneFilePath(assetsDir_, options_.level);
     std::error_code ec;
-    if (!fs::is_regular_file(first, ec))
+    // Something there that is not a readable scene file is for the loader to name.
+    if (!fs::exists(first, ec))
         throw UsageError("--level: no scene " + std::to_string(options_.level) + " (" + first +
                          " not found)");
+    if (!options_.traceFile.empty() && options_.traceFile != "-")
+        checkWritable("--trace", options_.traceFile);
+    if (!options_.recordFile.empty()) checkWritable("--record", options_.recordFile);
+    if (!options_.screenshotFile.empty()) checkWritable("--screenshot", options_.screenshotFile);
 
     eng::registerEngineTypes(registry_);
     game::registerGameTypes(registry_);

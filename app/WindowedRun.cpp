@@ -38,32 +38,6 @@ void showFreeCameras(eng::Scene& scene, bool on) {
 
 using Clock = std::chrono::steady_clock;
 
-// Sends translated input to Input, or through the recorder while recording.
-void deliver(const eng::InputEvent& e, eng::Input& input, eng::InputRecorder* rec) {
-    if (!rec) {
-        eng::SdlInputTranslator::apply(e, input);
-        return;
-    }
-    using K = eng::InputEvent::Kind;
-    switch (e.kind) {
-        case K::PointerDown:
-            rec->pointerDown(e.pointer, e.position);
-            break;
-        case K::PointerMove:
-            rec->pointerMove(e.pointer, e.position);
-            break;
-        case K::PointerUp:
-            rec->pointerUp(e.pointer, e.position);
-            break;
-        case K::KeyDown:
-            rec->press(e.key);
-            break;
-        case K::KeyUp:
-            rec->release(e.key);
-            break;
-    }
-}
-
 }  // namespace
 
 int runWindowed(const AppOptions& options, Session& session) {
@@ -192,7 +166,13 @@ int runWindowed(const AppOptions& options, Session& session) {
             }
             // A press on the overlay's windows is the overlay's, not the game's.
             if (e.type == SDL_MOUSEBUTTONDOWN && renderer.overlayWantsPointer()) continue;
-            if (auto ev = translator.translate(e, metrics)) deliver(*ev, input, recorder);
+            // While recording, input goes through the recorder, which passes it on.
+            if (auto ev = translator.translate(e, metrics)) {
+                if (recorder)
+                    eng::deliverInput(*ev, *recorder);
+                else
+                    eng::deliverInput(*ev, input);
+            }
         }
         if (quit) break;
 

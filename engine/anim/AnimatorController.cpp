@@ -1,9 +1,10 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
+#include <limits>
+
+#include "engine/core/AssetFile.h"
 
 namespace eng {
 
@@ -25,7 +26,7 @@ public:
             if (!known) {
                 std::string list;
                 for (const char* a : keys) list += (list.empty() ? "" : ", ") + std::string(a);
-                fail(ptr + "/" + k, "unknown key (expected " + list + ")");
+                fail(jsonPointer(ptr, k), "unknown key (expected " + list + ")");
             }
         }
     }
@@ -35,12 +36,14 @@ public:
         return j.get<std::string>();
     }
     float number(const Json& j, const std::string& ptr) const {
-        if (!j.is_number() || !std::isfinite(j.get<double>())) fail(ptr, "expected a number");
+        if (!j.is_number()) fail(ptr, "expected a number");
+        if (std::abs(j.get<double>()) > double(std::numeric_limits<float>::max()))
+            fail(ptr, "number out of range");
         return j.get<float>();
     }
     int integer(const Json& j, const std::string& ptr) const {
-        if (!j.is_number_integer() || j.get<int64_t>() != int64_t(int(j.get<int64_t>())))
-            fail(ptr, "expected a whole number");
+        if (!holdsWholeNumber<int>(j))
+            fail(ptr, "expected a whole number from -2147483648 to 2147483647");
         return j.get<int>();
     }
     bool boolean(const Json& j, const std::string& ptr) const {
@@ -172,20 +175,6 @@ private:
     std::string file_;
 };
 
-// Line and column of a byte offset, for syntax errors.
-std::string where(const std::string& text, size_t byte) {
-    int line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 int AnimatorController::stateIndex(std::string_view name) const {
@@ -199,23 +188,11 @@ AnimatorController AnimatorController::fromJson(const Json& j, const std::string
 }
 
 AnimatorController AnimatorController::parse(const std::string& text, const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The byte nlohmann reports is one past the offending character.
-        throw AssetError(file, "",
-                         "JSON syntax error at " + where(text, e.byte > 0 ? e.byte - 1 : 0));
-    }
-    return fromJson(j, file);
+    return fromJson(parseJsonText(text, file), file);
 }
 
 AnimatorController AnimatorController::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path, "", "cannot open the animator controller");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path);
+    return parse(readAssetText(path), path);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllers::get(const std::string& path) {

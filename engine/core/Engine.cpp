@@ -58,7 +58,8 @@ void Engine::loadSceneNow(int buildIndex) {
 // docs/architecture.md describes it.
 void Engine::frame(float dt) {
     // Clocks.
-    const float udt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+    // A NaN frame time would poison every clock for good: it counts as 0.
+    const float udt = dt >= 0.0f ? std::min(dt, time_.maximumDeltaTime) : 0.0f;
     ++time_.frameCount;
     time_.unscaledDeltaTime = udt;
     time_.unscaledTime += udt;

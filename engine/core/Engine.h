@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/core/OnePerType.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -47,13 +46,7 @@ public:
 
     template <class T>
     T& service() {
-        auto it = serviceIndex_.find(std::type_index(typeid(T)));
-        if (it != serviceIndex_.end()) return static_cast<T&>(*it->second);
-        auto s = std::make_unique<T>(*this);
-        T& ref = *s;
-        serviceIndex_[std::type_index(typeid(T))] = s.get();
-        services_.push_back(std::move(s));
-        return ref;
+        return services_.get<T>(*this);
     }
 
     // ---- scenes ----
@@ -95,8 +88,7 @@ private:
     int pendingLoad_ = -1;
     SceneFactory factory_;
     // Services outlive the scene, which may use them while tearing down.
-    std::vector<std::unique_ptr<EngineService>> services_;
-    std::unordered_map<std::type_index, EngineService*> serviceIndex_;
+    OnePerType<EngineService> services_;
     std::unique_ptr<Scene> scene_;
 };
 

@@ -243,8 +243,13 @@ Object* Scene::findWithTag(std::string_view tag) const {
 // ---- timers ----
 
 void Scene::invoke(Component& c, std::string_view op, float delay) {
-    if (!c.type().op(op))
+    const Operation* o = c.type().op(op);
+    if (!o)
         throw std::invalid_argument(c.type().name + " has no operation named " + std::string(op));
+    // A delayed call has no argument to give.
+    if (o->takesArgument)
+        throw std::invalid_argument(c.type().name + "'s operation " + std::string(op) +
+                                    " needs an argument, so it cannot be invoked by name");
     if (c.destroyed_) return;
     invocations_.push_back({&c, c.id(), std::string(op), engine_.time().time + double(delay)});
 }

@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/OnePerType.h"
 #include "engine/core/Routine.h"
 
 namespace eng {
@@ -93,20 +93,13 @@ public:
     // ---- systems ----
     template <class T>
     T& system() {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        if (it != systemIndex_.end()) return static_cast<T&>(*it->second);
-        auto s = std::make_unique<T>(*this);
-        T& ref = *s;
-        systemIndex_[std::type_index(typeid(T))] = s.get();
-        systems_.push_back(std::move(s));
-        return ref;
+        return systems_.get<T>(*this);
     }
     template <class T>
     T* findSystem() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        return systems_.find<T>();
     }
-    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_.all(); }
 
     // ---- timers ----
     void invoke(Component& c, std::string_view op, float delay);
@@ -167,8 +160,7 @@ private:
     int buildIndex_;
     std::string name_;
     // Systems are declared first so that they outlive the objects at teardown.
-    std::vector<std::unique_ptr<SceneSystem>> systems_;
-    std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
+    OnePerType<SceneSystem> systems_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::unordered_map<uint32_t, Object*> objectById_;

@@ -82,12 +82,21 @@ struct FieldInfo {
     std::function<void(Component&, const RefRemap&)> remap;
 };
 
+// An operation callable by name: `op(component, arg)`. One without an argument
+// ignores `arg`; one with an argument reads it (it throws Json::exception when the
+// argument does not fit).
+struct Operation {
+    std::function<void(Component&, const Json& arg)> call;
+    bool takesArgument = false;
+    void operator()(Component& c, const Json& arg) const { call(c, arg); }
+};
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
     std::vector<FieldInfo> fields;                       // base class fields first
-    std::map<std::string, std::function<void(Component&, const Json& arg)>, std::less<>> ops;
+    std::map<std::string, Operation, std::less<>> ops;
     std::map<std::string, std::function<Routine(Component&)>, std::less<>> routines;
 
     const FieldInfo* field(std::string_view n) const {
@@ -96,7 +105,7 @@ struct TypeInfo {
         return nullptr;
     }
     // Looks the operation up on this class, then on its bases.
-    const std::function<void(Component&, const Json&)>* op(std::string_view n) const {
+    const Operation* op(std::string_view n) const {
         for (const TypeInfo* t = this; t; t = t->base) {
             auto it = t->ops.find(n);
             if (it != t->ops.end()) return &it->second;
@@ -162,15 +171,16 @@ public:
 
     // An operation callable by name (delayed calls, bindings).
     TypeBuilder& op(const std::string& name, void (T::*fn)()) {
-        info_.ops[name] = [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); };
+        info_.ops[name] = {[fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }, false};
         return *this;
     }
     // An operation with one argument, given by the binding.
     template <class A>
     TypeBuilder& op(const std::string& name, void (T::*fn)(A)) {
-        info_.ops[name] = [fn](Component& c, const Json& arg) {
-            (static_cast<T&>(c).*fn)(arg.get<std::decay_t<A>>());
-        };
+        info_.ops[name] = {[fn](Component& c, const Json& arg) {
+                               (static_cast<T&>(c).*fn)(arg.get<std::decay_t<A>>());
+                           },
+                           true};
         return *this;
     }
     // A timed sequence started by name.
@@ -196,6 +206,17 @@ TypeInfo makeTypeInfo(const char* name) {
 
 // ---- codecs for the field types scene files hold ----
 
+// True when `j` is a whole number (written 12 or 12.0) that M holds exactly.
+template <class M>
+bool holdsWholeNumber(const Json& j) {
+    if (j.is_number_unsigned()) return std::in_range<M>(j.get<uint64_t>());
+    if (j.is_number_integer()) return std::in_range<M>(j.get<int64_t>());
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    using L = std::numeric_limits<M>;
+    return std::trunc(d) == d && d >= double(L::min()) && d < double(L::max()) + 1.0;
+}
+
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static std::string typeName() { return std::is_integral_v<M> ? "int" : "float"; }
@@ -204,17 +225,9 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
         if constexpr (std::is_integral_v<M>) {
             // A value outside the field's range would wrap or be undefined: refuse it.
             using L = std::numeric_limits<M>;
-            bool fits;
-            if (j.is_number_unsigned()) {
-                fits = std::in_range<M>(j.get<uint64_t>());
-            } else if (j.is_number_integer()) {
-                fits = std::in_range<M>(j.get<int64_t>());
-            } else {
-                const double d = j.get<double>();
-                if (std::trunc(d) != d) r.fail(p, "expected a whole number");
-                fits = d >= double(L::min()) && d < double(L::max()) + 1.0;
-            }
-            if (!fits)
+            if (j.is_number_float() && std::trunc(j.get<double>()) != j.get<double>())
+                r.fail(p, "expected a whole number");
+            if (!holdsWholeNumber<M>(j))
                 r.fail(p, "expected a whole number from " + std::to_string(L::min()) + " to " +
                               std::to_string(L::max()));
             v = j.is_number_float() ? M(j.get<double>()) : j.get<M>();
@@ -290,7 +303,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     v = e;
                     return;
                 }
-        } else if (j.is_number_integer()) {
+        } else if (j.is_number_integer() && holdsWholeNumber<int>(j)) {
             for (auto& [n, e] : names)
                 if (j.get<int>() == int(e)) {
                     v = e;

@@ -76,6 +76,39 @@ struct PointerInput {
     Vec2 position{0.0f};
 };
 
+// One key or pointer change, as the window layer and input scripts produce it.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    Kind kind = Kind::PointerMove;
+    int pointer = 0;
+    Vec2 position{0.0f};
+    Key key = Key::A;
+};
+
+// Hands `e` to anything with Input's injection operations: Input itself, or the
+// InputRecorder that records it and passes it on.
+template <class Sink>
+void deliverInput(const InputEvent& e, Sink& sink) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+        case Kind::PointerDown:
+            sink.pointerDown(e.pointer, e.position);
+            break;
+        case Kind::PointerMove:
+            sink.pointerMove(e.pointer, e.position);
+            break;
+        case Kind::PointerUp:
+            sink.pointerUp(e.pointer, e.position);
+            break;
+        case Kind::KeyDown:
+            sink.press(e.key);
+            break;
+        case Kind::KeyUp:
+            sink.release(e.key);
+            break;
+    }
+}
+
 class Input;
 
 // Something that feeds Input at the start of every frame (an input script). Its

@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/core/TypeInfo.h"  // AssetError
+#include "engine/core/AssetFile.h"
 
 namespace eng {
 
@@ -26,10 +26,9 @@ std::vector<std::string_view> tokens(std::string_view line) {
     return out;
 }
 
-bool parseNumber(std::string_view s, double& out) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+// A word of the script, quoted for a message.
+std::string quoted(std::string_view s) {
+    return "\"" + excerpt(s) + "\"";
 }
 
 template <class T>
@@ -69,15 +68,15 @@ private:
         if (t[0] == "screen") {
             if (t.size() != 3) fail("screen needs a width and a height in pixels");
             double w, h;
-            if (!parseNumber(t[1], w) || !parseNumber(t[2], h) || w < 1 || h < 1 ||
+            if (!parseFiniteNumber(t[1], w) || !parseFiniteNumber(t[2], h) || w < 1 || h < 1 ||
                 w != std::trunc(w) || h != std::trunc(h) || w > 100000 || h > 100000)
                 fail("screen size must be two whole numbers of pixels, 1 or more");
             screen_ = Vec2(float(w), float(h));
             return;
         }
         double time;
-        if (!parseNumber(t[0], time))
-            fail("expected a time in seconds or \"screen\", found \"" + std::string(t[0]) + "\"");
+        if (!parseFiniteNumber(t[0], time))
+            fail("expected a time in seconds or \"screen\", found " + quoted(t[0]));
         if (time < 0) fail("time must not be negative");
         if (t.size() < 2) fail("expected an event after the time");
         const std::string_view what = t[1];
@@ -87,10 +86,10 @@ private:
         if (what == "keydown" || what == "keyup") {
             if (args.size() != 1) fail(std::string(what) + " needs one key name");
             auto k = keyFromName(args[0]);
-            if (!k) fail("unknown key \"" + std::string(args[0]) + "\"");
+            if (!k) fail("unknown key " + quoted(args[0]));
             ScriptEvent e = base(time, what == "keydown" ? T::KeyDown : T::KeyUp);
             e.key = *k;
-            out_.push_back(e);
+            add(e);
         } else if (what == "down" || what == "move" || what == "up" || what == "tap") {
             if (args.size() != 2 && args.size() != 3)
                 fail(std::string(what) + " needs [pointer id] x y");
@@ -98,14 +97,14 @@ private:
             ScriptEvent e = pointerEvent(time, id, args[args.size() - 2], args.back());
             if (what == "tap") {
                 e.type = T::PointerDown;
-                out_.push_back(e);
+                add(e);
                 e.type = T::PointerUp;
             } else {
                 e.type = what == "down"   ? T::PointerDown
                          : what == "move" ? T::PointerMove
                                           : T::PointerUp;
             }
-            out_.push_back(e);
+            add(e);
         } else if (what == "drag") {
             if (args.size() != 6 && args.size() != 7)
                 fail("drag needs [pointer id] x1 y1 x2 y2 duration steps");
@@ -115,29 +114,39 @@ private:
             ScriptEvent b = pointerEvent(time, id, args[o + 2], args[o + 3]);
             if (a.fraction != b.fraction) fail("drag start and end must use the same units");
             double duration, steps;
-            if (!parseNumber(args[o + 4], duration) || duration < 0)
+            if (!parseFiniteNumber(args[o + 4], duration) || duration < 0)
                 fail("drag duration must be a number of seconds, 0 or more");
-            if (!parseNumber(args[o + 5], steps) || steps < 1 || steps != std::trunc(steps) ||
+            if (!parseFiniteNumber(args[o + 5], steps) || steps < 1 || steps != std::trunc(steps) ||
                 steps > 100000)
                 fail("drag steps must be a whole number, 1 or more");
             const int n = int(steps);
+            if (out_.size() + size_t(n) + 2 > InputScript::kMaxEvents) tooMany();
             a.type = T::PointerDown;
-            out_.push_back(a);
+            add(a);
             for (int i = 1; i <= n; ++i) {
                 ScriptEvent m = a;
                 const float f = float(i) / float(n);
                 m.type = T::PointerMove;
                 m.time = time + duration * double(i) / double(n);
                 m.position = a.position + (b.position - a.position) * f;
-                out_.push_back(m);
+                add(m);
             }
             b.type = T::PointerUp;
             b.time = time + duration;
-            out_.push_back(b);
+            add(b);
         } else {
-            fail("unknown event \"" + std::string(what) +
-                 "\" (expected down, move, up, tap, drag, keydown or keyup)");
+            fail("unknown event " + quoted(what) +
+                 " (expected down, move, up, tap, drag, keydown or keyup)");
         }
+    }
+
+    void add(const ScriptEvent& e) {
+        if (out_.size() >= InputScript::kMaxEvents) tooMany();
+        out_.push_back(e);
+    }
+    [[noreturn]] void tooMany() const {
+        fail("more than " + std::to_string(InputScript::kMaxEvents) +
+             " events in one script (drag steps count each)");
     }
 
     ScriptEvent base(double time, ScriptEvent::Type type) const {
@@ -150,9 +159,9 @@ private:
 
     int pointerId(std::string_view s) const {
         double v;
-        if (!parseNumber(s, v) || v < 0 || v != std::trunc(v) ||
+        if (!parseFiniteNumber(s, v) || v < 0 || v != std::trunc(v) ||
             v > double(std::numeric_limits<int>::max()))
-            fail("pointer id must be a whole number, 0 or more, found \"" + std::string(s) + "\"");
+            fail("pointer id must be a whole number, 0 or more, found " + quoted(s));
         return int(v);
     }
 
@@ -160,11 +169,13 @@ private:
     float coordinate(std::string_view s, bool& fraction) const {
         fraction = !(s.size() > 2 && s.substr(s.size() - 2) == "px");
         double v;
-        if (!parseNumber(fraction ? s : s.substr(0, s.size() - 2), v))
-            fail("expected a position, found \"" + std::string(s) + "\"");
+        if (!parseFiniteNumber(fraction ? s : s.substr(0, s.size() - 2), v))
+            fail("expected a position, found " + quoted(s));
         if (fraction && (v < 0 || v > 1))
-            fail("a fraction of the screen must be within 0..1 (write pixels as " + std::string(s) +
+            fail("a fraction of the screen must be within 0..1 (write pixels as " + excerpt(s) +
                  "px)");
+        if (!fraction && std::abs(v) > InputScript::kMaxPixels)
+            fail("pixels must be within -1000000..1000000, found " + quoted(s));
         return float(v);
     }
 
@@ -202,12 +213,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
 }
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path, "", "cannot open the input script");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw AssetError(path, "", "cannot read the input script");
-    return parse(ss.str(), path);
+    return parse(readAssetText(path), path);
 }
 
 // ---- player ----
@@ -232,24 +238,7 @@ void InputScriptPlayer::pump(Input& input) {
     const Vec2 screen = screen_.size();
     while (next_ < events_.size() && events_[next_].time <= now) {
         const ScriptEvent& e = events_[next_++];
-        using T = ScriptEvent::Type;
-        switch (e.type) {
-            case T::KeyDown:
-                input.press(e.key);
-                break;
-            case T::KeyUp:
-                input.release(e.key);
-                break;
-            case T::PointerDown:
-                input.pointerDown(e.pointerId, e.pixels(screen));
-                break;
-            case T::PointerMove:
-                input.pointerMove(e.pointerId, e.pixels(screen));
-                break;
-            case T::PointerUp:
-                input.pointerUp(e.pointerId, e.pixels(screen));
-                break;
-        }
+        deliverInput(InputEvent{e.type, e.pointerId, e.pixels(screen), e.key}, input);
     }
 }
 

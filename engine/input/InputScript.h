@@ -13,7 +13,7 @@
 namespace eng {
 
 struct ScriptEvent {
-    enum class Type : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    using Type = InputEvent::Kind;
     double time = 0.0;  // game time, seconds
     Type type = Type::PointerMove;
     int pointerId = 0;
@@ -31,6 +31,12 @@ struct ScriptEvent {
 
 class InputScript {
 public:
+    // Events one script may hold (drags count each step); more is surely a fault,
+    // and would only fill memory.
+    static constexpr size_t kMaxEvents = 1'000'000;
+    // Pixel coordinates beyond this are refused.
+    static constexpr double kMaxPixels = 1e6;
+
     // Throws AssetError(path, "line N", message) for a fault, and for a file that
     // cannot be read.
     static InputScript load(const std::string& path);

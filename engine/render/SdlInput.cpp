@@ -126,24 +126,7 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& e,
 }
 
 void SdlInputTranslator::apply(const InputEvent& e, Input& input) {
-    using Kind = InputEvent::Kind;
-    switch (e.kind) {
-        case Kind::PointerDown:
-            input.pointerDown(e.pointer, e.position);
-            break;
-        case Kind::PointerMove:
-            input.pointerMove(e.pointer, e.position);
-            break;
-        case Kind::PointerUp:
-            input.pointerUp(e.pointer, e.position);
-            break;
-        case Kind::KeyDown:
-            input.press(e.key);
-            break;
-        case Kind::KeyUp:
-            input.release(e.key);
-            break;
-    }
+    deliverInput(e, input);
 }
 
 bool SdlInputTranslator::feed(const SDL_Event& e, const ScreenMetrics& m, Input& input) {

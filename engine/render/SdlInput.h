@@ -30,14 +30,6 @@ Vec2 touchToScreen(Vec2 fraction, const ScreenMetrics& m);
 
 std::optional<Key> keyFromSdl(SDL_Keycode key);
 
-struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
-    Kind kind = Kind::PointerMove;
-    int pointer = 0;
-    Vec2 position{0.0f};
-    Key key = Key::A;
-};
-
 class SdlInputTranslator {
 public:
     // The input an SDL event stands for, or nothing (not input, a fake mouse

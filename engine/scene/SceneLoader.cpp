@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 
 namespace eng {
@@ -15,23 +13,11 @@ namespace {
 
 // ---- JSON pointers and names ----
 
-std::string escapeKey(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 std::string at(const std::string& base, std::string_view key) {
-    return base + "/" + escapeKey(key);
+    return jsonPointer(base, key);
 }
 std::string at(const std::string& base, size_t index) {
-    return base + "/" + std::to_string(index);
+    return jsonPointer(base, index);
 }
 
 // Keys starting with "//" are comments, anywhere in a file.
@@ -39,8 +25,9 @@ bool isComment(const std::string& key) {
     return key.rfind("//", 0) == 0;
 }
 
+// A name from the file, quoted for a message.
 std::string inQuotes(const std::string& s) {
-    return "'" + s + "'";
+    return "'" + excerpt(s, 80) + "'";
 }
 
 size_t editDistance(std::string_view a, std::string_view b) {
@@ -74,24 +61,6 @@ std::string suggestion(const std::string& word, const std::vector<std::string>& 
     std::string out = " (did you mean ";
     for (size_t i = 0; i < close.size() && i < 3; ++i) out += (i ? " or " : "") + close[i].second;
     return out + "?)";
-}
-
-std::string lineColumnDetail(const Json::parse_error& e, const std::string& text) {
-    // nlohmann reports "... parse error at line L, column C: detail".
-    std::string what = e.what();
-    size_t atLine = what.find("at line ");
-    if (atLine != std::string::npos) return what.substr(atLine);
-    size_t byte = std::min<size_t>(e.byte, text.size());
-    size_t line = 1, column = 0;
-    for (size_t i = 0; i < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-    return "at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
 }
 
 bool validTemplateName(const std::string& n) {
@@ -254,6 +223,17 @@ private:
     void applyObject(ObjectSpec& desc, const Json& j, const std::string& file,
                      const std::string& ptr, int depth, std::vector<std::string>& chain,
                      bool fromTemplate) {
+        // Reading and building recurse once per level; templates inside templates
+        // count too, so no file (or chain of them) can exhaust the stack.
+        struct Level {
+            int& n;
+            explicit Level(int& n) : n(++n) {}
+            ~Level() { --n; }
+        } level(nesting_);
+        if (nesting_ > kMaxObjectDepth)
+            failAt(file, ptr,
+                   "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                       " levels (templates included)");
         const size_t inheritedComponents = desc.components.size();
         const size_t inheritedChildren = desc.children.size();
         for (auto& [key, v] : j.items()) {
@@ -398,7 +378,7 @@ private:
                        " (letters, digits, '_', '-' and '.' only, not starting with '.')");
         std::string path = templateFilePath(assetsDir_, name);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec))
+        if (!std::filesystem::exists(path, ec))
             failAt(refFile, refPtr,
                    "no template named " + inQuotes(name) + " (" + path + " not found)");
         Json json = readJsonFile(path);
@@ -500,6 +480,8 @@ private:
         return *o;
     }
 
+    static constexpr int kMaxObjectDepth = 200;
+
     Engine& engine_;
     const ComponentRegistry& registry_;
     std::string assetsDir_;
@@ -513,6 +495,7 @@ private:
     const std::string* file_ = nullptr;
     Object* carrier_ = nullptr;
     int depth_ = 0;
+    int nesting_ = 0;  // objects being read, one inside the other
 };
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -528,69 +511,6 @@ std::string sceneFilePath(const std::string& assetsDir, int buildIndex) {
 
 std::string templateFilePath(const std::string& assetsDir, const std::string& name) {
     return joinPath(assetsDir, "templates/" + name + ".json");
-}
-
-Json parseJsonText(const std::string& text, const std::string& fileName) {
-    // Tracks where the parser is, to name a key given twice by its pointer.
-    struct Level {
-        bool isObject;
-        size_t index = 0;
-        std::string key;
-        std::set<std::string> keys;
-    };
-    std::vector<Level> stack;
-    auto pointerTo = [&stack](const std::string& last) {
-        std::string p;
-        for (size_t i = 0; i + 1 < stack.size(); ++i)
-            p = stack[i].isObject ? at(p, std::string_view(stack[i].key)) : at(p, stack[i].index);
-        return at(p, std::string_view(last));
-    };
-    using Event = Json::parse_event_t;
-    Json::parser_callback_t track = [&](int, Event event, Json& parsed) {
-        switch (event) {
-            case Event::object_start:
-                stack.push_back(Level{true, 0, {}, {}});
-                break;
-            case Event::array_start:
-                stack.push_back(Level{false, 0, {}, {}});
-                break;
-            case Event::key: {
-                std::string k = parsed.get<std::string>();
-                Level& top = stack.back();
-                if (!top.keys.insert(k).second)
-                    throw AssetError(fileName, pointerTo(k), "key " + inQuotes(k) + " given twice");
-                top.key = k;
-                break;
-            }
-            case Event::value:
-                if (!stack.empty() && !stack.back().isObject) ++stack.back().index;
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                stack.pop_back();
-                if (!stack.empty() && !stack.back().isObject) ++stack.back().index;
-                break;
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text, track);
-    } catch (const Json::parse_error& e) {
-        throw AssetError(fileName, "", "invalid JSON " + lineColumnDetail(e, text));
-    }
-}
-
-Json readJsonFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw AssetError(path, "", "file not found");
-    if (std::filesystem::is_directory(path, ec))
-        throw AssetError(path, "", "cannot read file: it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path, "", "cannot read file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw AssetError(path, "", "cannot read file");
-    return parseJsonText(text.str(), path);
 }
 
 std::unique_ptr<Scene> loadSceneJson(Engine& engine, const ComponentRegistry& registry,

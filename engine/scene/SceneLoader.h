@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/AssetFile.h"  // parseJsonText, readJsonFile
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 
@@ -18,12 +19,6 @@ namespace eng {
 std::string sceneFilePath(const std::string& assetsDir, int buildIndex);
 // "<assetsDir>/templates/<name>.json"
 std::string templateFilePath(const std::string& assetsDir, const std::string& name);
-
-// Parses JSON text. Syntax errors (with line and column) and keys given twice in
-// one object throw AssetError naming `fileName`.
-Json parseJsonText(const std::string& text, const std::string& fileName);
-// Reads and parses a file; a missing or unreadable file is an AssetError too.
-Json readJsonFile(const std::string& path);
 
 // Loads `<assetsDir>/scene<buildIndex>.json`; templates come from
 // `<assetsDir>/templates/`.

@@ -110,7 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"--headless --assets tests/fixtures/nowhere",
                 "--assets: no folder 'tests/fixtures/nowhere'"},
         BadFlag{"--headless --trace /nonexistent/folder/trace.jsonl",
-                "--trace: cannot write '/nonexistent/folder/trace.jsonl'"}),
+                "--trace: cannot write '/nonexistent/folder/trace.jsonl': no folder "
+                "'/nonexistent/folder'"},
+        BadFlag{"--headless --trace tests", "--trace: cannot write 'tests': it is a folder"},
+        BadFlag{"--headless --record /nonexistent/folder/run.script",
+                "--record: cannot write '/nonexistent/folder/run.script': no folder "
+                "'/nonexistent/folder'"},
+        BadFlag{"--screenshot README.md/shot.png --at 1",
+                "--screenshot: cannot write 'README.md/shot.png': 'README.md' is not a folder"},
+        BadFlag{"--headless --level 7", "--level: no scene 7 (assets/scene7.json not found)"},
+        BadFlag{"--headless --level 99999999999999999999",
+                "--level: expected a whole number, got '99999999999999999999'"},
+        BadFlag{"--seed -1", "--seed: expected a whole number, got '-1'"},
+        BadFlag{"--seed 99999999999999999999",
+                "--seed: expected a whole number, got '99999999999999999999'"},
+        BadFlag{"--until -3", "--until: expected 'win' or a number of seconds above 0, got '-3'"},
+        BadFlag{"--until 1e400", "--until: expected 'win' or a number of seconds, got '1e400'"},
+        BadFlag{"--until nan", "--until: expected 'win' or a number of seconds, got 'nan'"},
+        BadFlag{"--size 0x0", "--size: expected WIDTHxHEIGHT such as 1280x720, got '0x0'"},
+        BadFlag{"--size 100000x100000",
+                "--size: expected WIDTHxHEIGHT such as 1280x720, got '100000x100000'"},
+        BadFlag{"--speed nan", "--speed: expected a number above 0, got 'nan'"},
+        BadFlag{"--speed 0x10", "--speed: expected a number above 0, got '0x10'"},
+        BadFlag{"--speed 1e-300",
+                "--speed: expected a number above 0 (at most 1000), got '1e-300'"}),
     [](const testing::TestParamInfo<BadFlag>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -215,8 +238,24 @@ TEST(App, UntilWinStopsOnTheFrameTheLevelIsWon) {
 }
 
 TEST(App, BadInputScriptIsAnAssetError) {
-    Result r = run("--headless --script tests/fixtures/nowhere.script");
+    const std::pair<const char*, const char*> cases[] = {
+        {"tests/fixtures/nowhere.script",
+         "webspinner: tests/fixtures/nowhere.script: /: file not found\n"},
+        {"tests/fixtures", "webspinner: tests/fixtures: /: cannot read file: it is a folder\n"},
+    };
+    for (auto& [script, message] : cases) {
+        Result r = run(std::string("--headless --script ") + script);
+        EXPECT_EQ(r.code, 3) << script;
+        EXPECT_EQ(r.err, message);
+    }
+}
+
+TEST(App, SceneFileThatIsAFolderIsAnAssetError) {
+    TempDir dir;
+    std::ofstream(dir.path / "scene0.json") << R"({"objects": []})";
+    fs::create_directory(dir.path / "scene1.json");
+    Result r = run("--headless --level 1 --assets " + dir.path.string());
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err.rfind("webspinner: tests/fixtures/nowhere.script: ", 0), 0u) << r.err;
-    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err, "webspinner: " + (dir.path / "scene1.json").string() +
+                         ": /: cannot read file: it is a folder\n");
 }

@@ -185,6 +185,14 @@ TEST(Animator, MissingControllerFileNamesIt) {
         FAIL() << "no error";
     } catch (const eng::AssetError& e) {
         EXPECT_EQ(e.file(), WS_SOURCE_DIR "/tests/engine/anim/assets/animators/nope.json");
+        EXPECT_EQ(e.message(), "file not found");
+    }
+    // A folder where the file should be.
+    try {
+        eng::AnimatorController::load(WS_SOURCE_DIR "/tests/engine/anim/assets/animators");
+        FAIL() << "no error";
+    } catch (const eng::AssetError& e) {
+        EXPECT_EQ(e.message(), "cannot read file: it is a folder");
     }
 }
 
@@ -229,7 +237,15 @@ TEST(AnimatorController, FaultsNameTheFileAndPointer) {
         {R"({"states": [{"name": "a"}], "transitions": [{"from": "a", "to": "a",
              "conditions": [{"speed": 1}]}]})",
          "/transitions/0/conditions/0", "expected a condition"},
-        {"{\"states\": [\n  {\"name\": \"a\",}\n]}", "/", "syntax error at line 2"},
+        {"{\"states\": [\n  {\"name\": \"a\",}\n]}", "/", "invalid JSON at line 2, column 16"},
+        {R"({"states": [{"name": "a", "length": 1e300}]})", "/states/0/length",
+         "number out of range"},
+        {R"({"states": [{"name": "a", "length": 1e400}]})", "/states/0/length",
+         "number out of range at line 1, column 37"},
+        {R"({"states": [{"name": "a"}], "transitions": [{"from": "a", "to": "a",
+             "conditions": [{"int": "n", "equals": 18446744073709551615}]}]})",
+         "/transitions/0/conditions/0/equals", "whole number from -2147483648 to 2147483647"},
+        {R"({"states": [{"name": "a"}], "states": []})", "/states", "key 'states' given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -42,6 +42,8 @@ TEST(FieldCodec, WholeNumbersOutsideTheFieldsRangeAreRefusedNotWrapped) {
     EXPECT_EQ(readError<int64_t>("18446744073709551615"),
               "expected a whole number from -9223372036854775808 to 9223372036854775807");
 
+    EXPECT_EQ(readError<int>("true"), "expected a number");
+
     ThrowingReader r;
     int i = 0;
     eng::FieldCodec<int>::read(i, eng::Json::parse("-2147483648"), r, "/x");
@@ -54,4 +56,28 @@ TEST(FieldCodec, WholeNumbersOutsideTheFieldsRangeAreRefusedNotWrapped) {
     float f = 0;
     eng::FieldCodec<float>::read(f, eng::Json::parse("-0.25"), r, "/x");
     EXPECT_EQ(f, -0.25f);
+}
+
+namespace {
+enum class Shade { light = 0, dark = 1 };
+}  // namespace
+template <>
+struct eng::EnumNames<Shade> {
+    static const std::vector<std::pair<const char*, Shade>>& get() {
+        static const std::vector<std::pair<const char*, Shade>> names{{"light", Shade::light},
+                                                                      {"dark", Shade::dark}};
+        return names;
+    }
+};
+
+TEST(FieldCodec, EnumsByNameOrNumberNeverByAWrappedNumber) {
+    ThrowingReader r;
+    Shade s = Shade::light;
+    eng::FieldCodec<Shade>::read(s, eng::Json::parse("\"dark\""), r, "/x");
+    EXPECT_EQ(s, Shade::dark);
+    eng::FieldCodec<Shade>::read(s, eng::Json::parse("0"), r, "/x");
+    EXPECT_EQ(s, Shade::light);
+    // 2^32 and 2^32 + 1 would read as 0 and 1 if cut to an int.
+    for (const char* wrapped : {"4294967296", "4294967297", "18446744073709551617", "2.5"})
+        EXPECT_EQ(readError<Shade>(wrapped), "expected one of: light, dark") << wrapped;
 }

@@ -8,7 +8,8 @@ void Recorder::describe(eng::TypeBuilder<Recorder>& b) {
         .field("targets", &Recorder::targets)
         .field("tagName", &Recorder::tagName)
         .op("Tick", &Recorder::Tick)
-        .op("UseTarget", &Recorder::UseTarget);
+        .op("UseTarget", &Recorder::UseTarget)
+        .op("SetSpeed", &Recorder::SetSpeed);
 }
 WS_COMPONENT_IMPL(Recorder)
 

@@ -39,6 +39,7 @@ public:
         put("tick");
     }
     void UseTarget() { (void)target->name; }
+    void SetSpeed(float s) { speed = s; }
 };
 
 // Creates an engine with an empty scene; the test keeps `log` alive.

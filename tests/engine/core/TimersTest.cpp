@@ -78,6 +78,10 @@ TEST(Invoke, ZeroDelayWaitsForTheNextTimerPassAndDiesWithItsComponent) {
     b.object().destroy();
     w.engine.runFrames(20, kFrame);  // nothing left to call; no crash
     EXPECT_THROW(a.invoke("NoSuchOperation", 1.0f), std::invalid_argument);
+    // A delayed call has no argument to give: refused at once, not when it fires.
+    EXPECT_THROW(a.invoke("SetSpeed", 1.0f), std::invalid_argument);
+    w.engine.runFrames(70, kFrame);
+    EXPECT_FLOAT_EQ(a.speed, 1.0f);
 }
 
 TEST(Routines, WaitEndsOnTheFirstFrameAtWhichItsIntervalHasPassed) {

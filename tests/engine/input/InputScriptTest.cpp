@@ -92,6 +92,16 @@ TEST(InputScript, FaultsNameFileAndLine) {
         {"screen 1280", 1, "screen needs"},
         {"0 down nan 0.5", 1, "expected a position"},
         {"inf keydown A", 1, "expected a time"},
+        {"1e400 keydown A", 1, "expected a time"},
+        {"0 down 1e300px 5px", 1, "pixels must be within -1000000..1000000"},
+        {"0 move 5px -2e6px", 1, "pixels must be within"},
+        {"\x01\xff\xc3\xa4 keydown A", 1, "found \"\\x01\\xff\xc3\xa4\""},
+        {"0 keydown Sp\x1b[2Jace", 1, "unknown key \"Sp\\x1b[2Jace\""},
+        {"0 drag 0 0 1 1 1 100000\n0 drag 0 0 1 1 1 100000\n0 drag 0 0 1 1 1 100000\n"
+         "0 drag 0 0 1 1 1 100000\n0 drag 0 0 1 1 1 100000\n0 drag 0 0 1 1 1 100000\n"
+         "0 drag 0 0 1 1 1 100000\n0 drag 0 0 1 1 1 100000\n0 drag 0 0 1 1 1 100000\n"
+         "0 drag 0 0 1 1 1 100000\n",
+         10, "more than 1000000 events in one script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,12 +116,19 @@ TEST(InputScript, FaultsNameFileAndLine) {
     }
 }
 
-TEST(InputScript, MissingFileIsAnAssetError) {
-    try {
-        InputScript::load("/nonexistent/dir/run.txt");
-        FAIL() << "no error";
-    } catch (const eng::AssetError& e) {
-        EXPECT_EQ(e.file(), "/nonexistent/dir/run.txt");
+TEST(InputScript, MissingFileOrFolderIsAnAssetError) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/dir/run.txt", "file not found"},
+        {WS_SOURCE_DIR "/tests/engine/input", "cannot read file: it is a folder"},
+    };
+    for (auto& [path, message] : cases) {
+        try {
+            InputScript::load(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const eng::AssetError& e) {
+            EXPECT_EQ(e.file(), path);
+            EXPECT_EQ(e.message(), message);
+        }
     }
 }
 

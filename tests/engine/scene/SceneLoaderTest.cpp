@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "LoaderComponents.h"
 #include "engine/scene/SceneLoader.h"
@@ -50,6 +54,12 @@ struct Loaded {
     }
     std::vector<std::string>& hooks() { return scene->system<HookLog>().entries; }
 };
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 bool near(eng::Vec3 a, eng::Vec3 b) {
     return glm::distance(a, b) < 1e-5f;
@@ -199,6 +209,47 @@ TEST(SceneLoader, ReadsSceneFilesFromTheAssetsFolder) {
     }
 }
 
+TEST(SceneLoader, FoldersWhereFilesShouldBeAreNamed) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ws-loader-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scene1.json");
+    std::filesystem::create_directories(dir / "templates" / "Ghost.json");
+    std::ofstream(dir / "scene2.json") << R"({"objects": [{"template": "Ghost"}]})";
+    eng::ComponentRegistry registry = loadertest::registry();
+    eng::Engine engine;
+    for (int level : {1, 2}) {
+        try {
+            eng::loadSceneFile(engine, registry, dir.string(), level);
+            ADD_FAILURE() << "loaded scene " << level;
+        } catch (const eng::AssetError& e) {
+            EXPECT_EQ(e.file(),
+                      (dir / (level == 1 ? "scene1.json" : "templates/Ghost.json")).string());
+            EXPECT_EQ(e.message(), "cannot read file: it is a folder");
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SceneLoader, ObjectsNestedTooDeepAreRefused) {
+    // Built in code, so the JSON reader's own depth limit does not apply.
+    eng::Json root = {{"name", "a"}};
+    eng::Json* at = &root;
+    for (int i = 0; i < 250; ++i) {
+        (*at)["children"] = eng::Json::array({{{"name", "a"}}});
+        at = &(*at)["children"][0];
+    }
+    eng::Json scene = {{"objects", eng::Json::array({root})}};
+    eng::ComponentRegistry registry = loadertest::registry();
+    eng::Engine engine;
+    try {
+        eng::loadSceneJson(engine, registry, scene, "level.json", kFixtures, 1);
+        FAIL() << "no error";
+    } catch (const eng::AssetError& e) {
+        EXPECT_EQ(e.message(), "objects nested deeper than 200 levels (templates included)");
+        EXPECT_EQ(e.pointer(), "/objects/0" + repeat("/children/0", 200));
+    }
+}
+
 // ---- errors ----
 
 struct ErrorCase {
@@ -216,6 +267,14 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
 std::string probeWith(const std::string& fields) {
     return R"({"objects": [{"name": "A", "children": [{"name": "B"}], "components": [{"type": "Probe", )" +
            fields + "}]}]}";
+}
+
+// `levels` objects, each the only child of the one before.
+std::string nestedObjects(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "a", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
 }
 
 class LoaderErrors : public testing::TestWithParam<ErrorCase> {};
@@ -250,6 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"name": "A"}, {"name": "B", "tag": "x", "tag": "y"}]})",
                   "level.json", "/objects/1/tag", "key 'tag' given twice"},
         ErrorCase{"not an object", "[]", "level.json", "", "expected a JSON object"},
+        ErrorCase{"nested too deep", nestedObjects(10000), "level.json",
+                  "/objects/0" + repeat("/children/0", 127), "nested deeper than 256 levels"},
+        ErrorCase{"number too large for a double", probeWith(R"("speed": -1e400)"), "level.json",
+                  "/objects/0/components/0/speed", "number out of range at line 1, column 99"},
+        ErrorCase{"control bytes quoted", "{\"objects\": [], \"\\u0001\\u00e4\": 1}", "level.json",
+                  "/\x01\xc3\xa4", "unknown top-level key '\\x01\xc3\xa4'"},
         ErrorCase{"unknown top-level key", R"({"objects": [], "lights": 2})", "level.json",
                   "/lights", "unknown top-level key 'lights' (expected name or objects)"},
         ErrorCase{"no objects", R"({"name": "x"})", "level.json", "", "missing key 'objects'"},
