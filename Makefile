@@ -7,7 +7,7 @@ ARGS ?=
 deps:
 	@bash scripts/deps.sh
 
-build/%/CMakeCache.txt:
+build/%/CMakeCache.txt: | deps
 	cmake --preset $* >/dev/null
 
 release: deps build/release/CMakeCache.txt
@@ -19,7 +19,9 @@ debug: deps build/debug/CMakeCache.txt
 asan: deps build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
 
-play: release
+# Playing needs only the game itself, not the tests and benchmarks.
+play: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS) --target webspinner
 	./build/release/webspinner $(ARGS)
 
 test: debug
