@@ -2,7 +2,9 @@
 // Reflection of component classes: designer fields (read from scene files,
 // copied with templates, shown by the inspector) and operations callable by
 // name (delayed calls, sequences, bindings from asset files).
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
@@ -217,6 +219,15 @@ bool holdsWholeNumber(const Json& j) {
     return std::trunc(d) == d && d >= double(L::min()) && d < double(L::max()) + 1.0;
 }
 
+// The double that prints as the float's shortest form (0.1f is written 0.1, not
+// 0.10000000149011612), so written fields read as a designer typed them.
+inline double shortestDouble(float v) {
+    if (!std::isfinite(v)) return double(v);
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::strtod(std::string(buf, end).c_str(), nullptr) : double(v);
+}
+
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static std::string typeName() { return std::is_integral_v<M> ? "int" : "float"; }
@@ -237,7 +248,12 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
             v = M(d);
         }
     }
-    static Json write(const M& v) { return v; }
+    static Json write(const M& v) {
+        if constexpr (std::is_same_v<M, float>)
+            return shortestDouble(v);
+        else
+            return v;
+    }
     static void remap(M&, const RefRemap&) {}
 };
 
@@ -280,7 +296,7 @@ struct VecCodec {
     }
     static Json write(const V& v) {
         Json a = Json::array();
-        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        for (int i = 0; i < N; ++i) a.push_back(shortestDouble(v[i]));
         return a;
     }
     static void remap(V&, const RefRemap&) {}
