@@ -8,6 +8,8 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
 
 namespace game {
 
@@ -21,6 +23,9 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Follow>();
     r.add<SpiderBase>();
     r.add<JumpTrigger>();
+    // Traps.
+    r.add<Trap>();
+    r.add<TrapSpawner>();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@ void registerEngineTypes(ComponentRegistry& r) {
     registerUiTypes(r);
     registerAnimTypes(r);
     registerGfxTypes(r);
+    registerFxTypes(r);
 }
 
 }  // namespace eng
