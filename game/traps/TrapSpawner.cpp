@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/DestroyAfter.h"
-#include "engine/gfx/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Format.h"

@@ -4,7 +4,7 @@
 
 #include "engine/fx/DestroyAfter.h"
 #include "engine/fx/ParticleEmitter.h"
-#include "engine/gfx/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "tests/game/traps/TrapWorld.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/WorldImage.h"
 #include "engine/ui/WorldLabel.h"
