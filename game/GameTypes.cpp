@@ -8,6 +8,10 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
+#include "game/prey/BugSpawner.h"
+#include "game/prey/Cricket.h"
+#include "game/prey/Fly.h"
+#include "game/prey/Ladybug.h"
 #include "game/traps/Trap.h"
 #include "game/traps/TrapSpawner.h"
 
@@ -23,6 +27,11 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Follow>();
     r.add<SpiderBase>();
     r.add<JumpTrigger>();
+    // Prey.
+    r.add<BugSpawner>();
+    r.add<Fly>();
+    r.add<Cricket>();
+    r.add<Ladybug>();
     // Traps.
     r.add<Trap>();
     r.add<TrapSpawner>();

@@ -15,6 +15,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/tween/Tween.h"
+#include "game/prey/BugCatcher.h"
 
 namespace eng {
 class Collider;
@@ -28,7 +29,7 @@ namespace game {
 class Gameplay;
 class SpiderBase;
 
-class Trap : public eng::Component {
+class Trap : public eng::Component, public BugCatcher {
     WS_COMPONENT(Trap)
 
     float maxWeigth = 0;      // weight limit at traps level 0
@@ -51,7 +52,7 @@ private:
 
 public:
     // Offered by a prey that walks into the web; true when the web keeps it.
-    bool AddBug(eng::Object& bug, float weight);
+    bool AddBug(eng::Object& bug, float weight) override;
     // One physics step of the spider standing at the spot.
     void Work(SpiderBase& spider);
 

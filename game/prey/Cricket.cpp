@@ -1,0 +1,11 @@
+#include "game/prey/Cricket.h"
+
+namespace game {
+
+void Cricket::describe(eng::TypeBuilder<Cricket>& b) {
+    describeKind(b, "CRICKET SETUP");
+}
+
+WS_COMPONENT_IMPL(Cricket)
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/prey/Ladybug.h"
+
+namespace game {
+
+void Ladybug::describe(eng::TypeBuilder<Ladybug>& b) {
+    describeKind(b, "LADYBUG SETUP");
+}
+
+WS_COMPONENT_IMPL(Ladybug)
+
+}  // namespace game
