@@ -14,8 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Physics.h"
 #include "engine/loader/SceneLoader.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/WorldImage.h"
 #include "engine/ui/WorldLabel.h"
@@ -60,8 +60,9 @@ public:
     }
 };
 
-// The scene: game state, ground, spider at the origin facing +z, and one spot at
-// `spotAt` whose web stands 2 units behind it.
+// The scene: game state, a walkable ground with two waypoints on a line through the
+// web, the spider 6 units in front of the spot, and the spot at the origin whose
+// web stands 2 units behind it (on layer 8, which sees the prey on layer 3).
 inline std::string trapScene(float coldDown, int levelRequired, float maxWeigth,
                              float maxResistence) {
     auto f = [](float v) { return std::to_string(v); };
@@ -70,7 +71,14 @@ inline std::string trapScene(float coldDown, int levelRequired, float maxWeigth,
   "objects": [
     { "name": "Gameplay", "components": [{ "type": "Gameplay" }] },
     { "name": "Ground", "position": [0, -0.5, 0],
-      "components": [{ "type": "BoxCollider", "size": [100, 1, 100] }] },
+      "components": [{ "type": "BoxCollider", "size": [40, 1, 40] }, { "type": "NavWalkable" }] },
+    { "name": "Navigation", "components": [{ "type": "NavMeshSettings" },
+      { "type": "NavAgentType", "typeName": "Prey", "avoidanceQuality": -1, "separation": false }] },
+    { "name": "WestEnd", "position": [-7, 0, 2] },
+    { "name": "EastEnd", "position": [7, 0, 2] },
+    { "name": "Library", "//": "loads the prey template; spawns nothing",
+      "components": [{ "type": "BugSpawner", "prefabs": ["TestCricket"], "positions": ["WestEnd"],
+        "waypoints": ["EastEnd"], "amounts": [0], "seconds": 1000 }] },
     { "name": "Spider", "tag": "Player", "position": [0, 0.4, -6],
       "components": [
         { "type": "Rigidbody", "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true },
@@ -94,7 +102,7 @@ inline std::string trapScene(float coldDown, int levelRequired, float maxWeigth,
             "components": [{ "type": "WorldImage", "fillAmount": 0 }] } ] },
         { "name": "Logo" },
         { "name": "Required", "active": false, "components": [{ "type": "WorldLabel" }] },
-        { "name": "TrapParent", "position": [0, 0, 2], "children": [ { "name": "Web",
+        { "name": "TrapParent", "position": [0, 0, 2], "children": [ { "name": "Web", "layer": 8,
           "components": [
             { "type": "BoxCollider", "isTrigger": true, "size": [2, 1, 1], "center": [0, 0.5, 0] },
             { "type": "Trap", "maxWeigth": )" +
