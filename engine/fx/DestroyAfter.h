@@ -3,7 +3,6 @@
 // it was added (effect copies, debris). It is checked in the frame step, so the
 // object goes at the end of the first frame at which the time is up.
 #include "engine/core/Component.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

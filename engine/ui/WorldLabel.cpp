@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 
 void WorldLabel::describe(TypeBuilder<WorldLabel>& b) {

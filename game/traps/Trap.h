@@ -13,7 +13,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
 #include "engine/tween/Tween.h"
 #include "game/prey/BugCatcher.h"
 

@@ -2,6 +2,7 @@
 // when it breaks, and what it shows.
 #include <gtest/gtest.h>
 
+#include "engine/core/TypeInfo.h"
 #include "tests/game/traps/TrapWorld.h"
 
 namespace traptest {
