@@ -1,7 +1,8 @@
 // The first web of level 1, on the real level file: the spider stands on the
-// first build spot, the web appears after the spot's coldDown, a prey walks into
-// it, the spider spins it in 10 / workSpeed seconds and the cocoon lands on its
-// back; the event trace names the prey in the progress reports and the completion.
+// first build spot, the web appears after the spot's coldDown, a prey roaming the
+// level walks into it, the spider spins it in 10 / workSpeed seconds and the cocoon
+// lands on its back; the event trace names the prey in the progress reports and
+// the completion.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +15,6 @@
 #include "tests/game/traps/TrapWorld.h"
 
 namespace {
-
-using traptest::NetBug;
 
 struct FirstWeb {
     eng::ComponentRegistry registry;
@@ -68,26 +67,17 @@ TEST(FirstWebOfLevel1, BuiltCaughtSpunAndCarried) {
     level.frames(40);
     EXPECT_TRUE(web->object().activeInHierarchy());
 
-    // A prey walks through the web from its left.
-    eng::Object& o = level.scene->create("Prey");
-    const eng::Vec3 webAt = web->object().position();
-    o.setPosition(webAt + eng::Vec3(-3.0f, 0.3f, 0.0f));
-    o.add<eng::Rigidbody>().isKinematic = true;
-    auto& shape = o.add<eng::SphereCollider>();
-    shape.radius = 0.25f;
-    shape.isTrigger = true;
-    o.add<eng::Animator>();
-    eng::Object& cocoon = level.scene->create("Cocoon", &o);
-    cocoon.setActive(false);
-    NetBug& prey = o.add<NetBug>();
-    prey.weight = 1;
-    prey.cocoon.reset(&cocoon);
-    for (int k = 0; k < 300 && !prey.once; ++k) {
-        o.setPosition(o.position() + eng::Vec3(1.5f / 60.0f, 0, 0));
+    // Prey roaming the level walks into the web.
+    eng::Object* caught = nullptr;
+    for (int k = 0; k < 60 * 40 && !caught; ++k) {
         level.frames(1);
+        caught = web->CurrentBug();
     }
-    ASSERT_TRUE(prey.once);
-    EXPECT_EQ(web->QueueCount() + (web->CurrentBug() ? 1 : 0), 1u);
+    ASSERT_NE(caught, nullptr);
+    game::Bug* prey = caught->get<game::Bug>();
+    ASSERT_NE(prey, nullptr);
+    EXPECT_TRUE(prey->captured);
+    eng::Object& o = *caught;
 
     // Spinning: 10 / workSpeed seconds once the prey is in front of the spider.
     const int32_t id = int32_t(o.id());
@@ -108,7 +98,8 @@ TEST(FirstWebOfLevel1, BuiltCaughtSpunAndCarried) {
     // The cocoon sits on the spider's back.
     level.frames(30);
     ASSERT_EQ(spider->LstCocoons().size(), 1u);
-    EXPECT_EQ(spider->LstCocoons()[0].get(), &prey);
+    EXPECT_EQ(spider->LstCocoons()[0].get(), prey);
+    EXPECT_TRUE(prey->onCoocon);
     EXPECT_EQ(o.parent(), spider->cocoons.get());
     EXPECT_NEAR(glm::length(o.localPosition()), 0.0f, 1e-3f);
     EXPECT_EQ(level.engine.missingReferences(), 0u);
