@@ -7,9 +7,13 @@
 // the screen). Screen positions are pixels from the bottom-left corner.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
+
+// Objects with this tag are the debug overlay's free camera: the windowed run
+// shows them while the overlay is on and hides them otherwise.
+inline constexpr const char* kFreeCameraTag = "DebugCamera";
 
 class Camera : public Component {
     WS_COMPONENT(Camera)

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "game/core/Gameplay.h"
 #include "game/prey/Bug.h"
 

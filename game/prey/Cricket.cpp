@@ -1,5 +1,7 @@
 #include "game/prey/Cricket.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace game {
 
 void Cricket::describe(eng::TypeBuilder<Cricket>& b) {

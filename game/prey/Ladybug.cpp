@@ -1,5 +1,7 @@
 #include "game/prey/Ladybug.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace game {
 
 void Ladybug::describe(eng::TypeBuilder<Ladybug>& b) {
