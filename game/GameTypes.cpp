@@ -8,6 +8,10 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
+#include "game/prey/BugSpawner.h"
+#include "game/prey/Cricket.h"
+#include "game/prey/Fly.h"
+#include "game/prey/Ladybug.h"
 
 namespace game {
 
@@ -21,6 +25,11 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Follow>();
     r.add<SpiderBase>();
     r.add<JumpTrigger>();
+    // Prey.
+    r.add<BugSpawner>();
+    r.add<Fly>();
+    r.add<Cricket>();
+    r.add<Ladybug>();
 }
 
 }  // namespace game

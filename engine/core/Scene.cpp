@@ -336,8 +336,11 @@ void Scene::runTimers() {
     if (!firing_.empty()) {
         invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due),
                            invocations_.end());
-        std::stable_sort(firing_.begin(), firing_.end(),
-                         [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+        // Stable insertion sort: the list is short, and std::stable_sort would take a
+        // heap buffer on every frame that fires a call.
+        for (size_t k = 1; k < firing_.size(); ++k)
+            for (size_t j = k; j > 0 && firing_[j].due < firing_[j - 1].due; --j)
+                std::swap(firing_[j], firing_[j - 1]);
         for (size_t k = 0; k < firing_.size(); ++k) {
             Invocation inv = firing_[k];
             if (!inv.target || !findComponent(inv.targetId)) continue;
