@@ -1,0 +1,120 @@
+// The spider's legs on the real level 1: walking at full stick every leg steps,
+// the two groups take turns, no tip strays far from its ground point, and the
+// body rides at its height over the feet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/AssetPaths.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/loader/SceneLoader.h"
+#include "engine/physics/Physics.h"
+#include "game/GameTypes.h"
+#include "game/core/Gameplay.h"
+#include "game/legs/Leg.h"
+#include "game/legs/LegController.h"
+
+namespace {
+
+using eng::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Level {
+    eng::ComponentRegistry registry;
+    eng::Engine engine;
+    eng::Scene* scene = nullptr;
+    eng::Object* player = nullptr;
+    game::LegController* controller = nullptr;
+    std::vector<game::Leg*> legs;
+
+    explicit Level(int index) {
+        eng::registerEngineTypes(registry);
+        game::registerGameTypes(registry);
+        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+        engine.service<eng::AssetPaths>().dir = assets;
+        engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
+        scene = engine.scene();
+        player = scene->findWithTag("Player");
+        controller = player->getInChildren<game::LegController>();
+        for (auto& l : controller->legs) legs.push_back(l.get());
+    }
+    eng::Object& body() { return controller->bodyTransform.require(); }
+};
+
+struct WalkStats {
+    std::vector<int> steps;
+    float worstLag = 0;     // farthest a tip got from its ground point
+    float worstHeight = 0;  // farthest the body's height over the feet got from its base
+    int groupChanges = 0;   // lift-offs whose group differs from the previous lift-off's
+    int mixedFrames = 0;    // frames in which legs of both groups lifted off
+    float worstDrift = 0;   // farthest the body got from its place on the spider
+};
+
+WalkStats walk(Level& l, Vec3 dir, float seconds) {
+    WalkStats s;
+    s.steps.assign(l.legs.size(), 0);
+    std::vector<bool> was(l.legs.size(), false);
+    int lastGroup = -1;
+    l.engine.runFrames(30, kDt);  // settle
+    game::Gameplay::I().OnMoveSuccess(dir, 1.0f);
+    const Vec3 rest = l.body().localPosition();
+    for (int f = 0; f < int(seconds / kDt + 0.5f); ++f) {
+        l.engine.frame(kDt);
+        bool lifted[2] = {false, false};
+        Vec3 feet(0.0f);
+        for (size_t i = 0; i < l.legs.size(); ++i) {
+            game::Leg& leg = *l.legs[i];
+            feet += leg.TipPos();
+            s.worstLag = std::max(s.worstLag, glm::length(leg.TipPos() - leg.RaycastTipPos()));
+            if (leg.Animating() && !was[i]) {
+                ++s.steps[i];
+                lifted[i % 2] = true;
+                const int g = int(i % 2);
+                if (lastGroup >= 0 && g != lastGroup) ++s.groupChanges;
+                lastGroup = g;
+            }
+            was[i] = leg.Animating();
+        }
+        if (lifted[0] && lifted[1]) ++s.mixedFrames;
+        feet /= float(l.legs.size());
+        const float height = l.body().position().y - feet.y;
+        s.worstHeight = std::max(s.worstHeight, std::abs(height - l.controller->bodyHeightBase));
+        const Vec3 d = l.body().localPosition() - rest;
+        if (std::getenv("WS_LEG_TRACE") && f % 6 == 0) {  // for tuning the designer values
+            std::printf("f%3d body(%.2f %.2f %.2f) root(%.2f %.2f) lags", f, d.x, d.y, d.z,
+                        l.player->position().x, l.player->position().z);
+            for (auto* leg : l.legs)
+                std::printf(" %.2f%s", leg->TipDistance(), leg->Animating() ? "*" : "");
+            std::printf("\n");
+        }
+        s.worstDrift = std::max(s.worstDrift, glm::length(d));
+    }
+    return s;
+}
+
+TEST(LegsLevel, WalkingOnLevelOneEveryLegStepsInTurn) {
+    Level l(1);
+    ASSERT_EQ(l.legs.size(), 8u);
+    const WalkStats s = walk(l, {0, 0, 1}, 3.0f);
+    if (std::getenv("WS_LEG_TRACE")) {
+        std::printf("steps");
+        for (int n : s.steps) std::printf(" %d", n);
+        std::printf("\nlag %.3f height %.3f changes %d mixed %d drift %.3f\n", s.worstLag,
+                    s.worstHeight, s.groupChanges, s.mixedFrames, s.worstDrift);
+    }
+    for (size_t i = 0; i < s.steps.size(); ++i) EXPECT_GE(s.steps[i], 4) << i;
+    EXPECT_LT(s.worstLag, 1.0f);
+    EXPECT_GE(s.groupChanges, 8);
+    EXPECT_EQ(s.mixedFrames, 0);
+    EXPECT_LT(s.worstHeight, 0.15f);
+    // The body trails the spider by about the feet's mean lag, and no more.
+    EXPECT_LT(s.worstDrift, 0.35f);
+}
+
+}  // namespace
