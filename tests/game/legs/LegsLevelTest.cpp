@@ -18,6 +18,7 @@
 #include "game/core/Gameplay.h"
 #include "game/legs/Leg.h"
 #include "game/legs/LegController.h"
+#include "game/player/SpiderBase.h"
 
 namespace {
 
@@ -115,6 +116,54 @@ TEST(LegsLevel, WalkingOnLevelOneEveryLegStepsInTurn) {
     EXPECT_LT(s.worstHeight, 0.15f);
     // The body trails the spider by about the feet's mean lag, and no more.
     EXPECT_LT(s.worstDrift, 0.35f);
+
+    // Let go of the stick: the feet settle within a few steps and then stand still.
+    game::Gameplay::I().OnStopMoveSuccess();
+    l.engine.runFrames(30, kDt);
+    int late = 0;
+    for (int f = 0; f < 60; ++f) {
+        l.engine.frame(kDt);
+        for (auto* leg : l.legs) late += leg->Animating();
+    }
+    EXPECT_EQ(late, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LegsLevel, AfterALeapTheFeetStandOnTheHill) {
+    Level l(1);
+    auto* spider = l.player->get<game::SpiderBase>();
+    l.engine.runFrames(30, kDt);
+    game::Gameplay::I().OnMoveSuccess(glm::normalize(Vec3(1, 0, 1)), 1.0f);
+    bool jumped = false;
+    float lowest = 1e9f;  // the body's least height over the spider during the leap
+    for (int f = 0; f < 600 && !(jumped && !spider->jumping); ++f) {
+        l.engine.frame(kDt);
+        if (spider->jumping && !jumped) game::Gameplay::I().OnStopMoveSuccess();
+        jumped = jumped || spider->jumping;
+        if (spider->jumping)
+            lowest = std::min(lowest, l.body().position().y - l.player->position().y);
+        if (std::getenv("WS_LEG_TRACE") && f % 6 == 0)
+            std::printf("f%3d jump %d root(%.2f %.2f %.2f) body y %.2f tip0 y %.2f\n", f,
+                        spider->jumping, l.player->position().x, l.player->position().y,
+                        l.player->position().z, l.body().position().y, l.legs[0]->TipPos().y);
+    }
+    ASSERT_TRUE(jumped);
+    l.engine.runFrames(60, kDt);
+    EXPECT_NEAR(l.player->position().y, 1.5f, 0.1f);  // on the hill
+    // Every foot has come up after the spider: none is left wanting to step, and
+    // the body rides at its height over them.
+    Vec3 feet(0.0f);
+    for (auto* leg : l.legs) {
+        EXPECT_NEAR(leg->RaycastTipPos().y, 1.5f, 0.01f);
+        EXPECT_LE(leg->TipDistance(), leg->tipMoveDist);
+        EXPECT_FALSE(leg->Animating());
+        feet += leg->TipPos() / float(l.legs.size());
+    }
+    EXPECT_NEAR(l.body().position().y - feet.y, l.controller->bodyHeightBase, 0.02f);
+    if (std::getenv("WS_LEG_TRACE")) std::printf("lowest %.2f\n", lowest);
 }
 
 }  // namespace
