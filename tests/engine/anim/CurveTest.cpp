@@ -8,6 +8,7 @@
 #include "engine/anim/Curve.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/loader/SceneLoader.h"
 
 namespace {

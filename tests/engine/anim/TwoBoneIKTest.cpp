@@ -8,6 +8,7 @@
 #include "engine/anim/TwoBoneIK.h"
 #include "engine/anim/WorldSpace.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
 
 namespace {
 
