@@ -167,3 +167,43 @@ TEST(LegsLevel, AfterALeapTheFeetStandOnTheHill) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walker template on a ramp built in code: the feet find the slope and the
+// body tilts with it, at its height over the feet.
+TEST(LegsLevel, OnARampTheBodyTiltsWithTheSlope) {
+    eng::ComponentRegistry registry;
+    eng::registerEngineTypes(registry);
+    game::registerGameTypes(registry);
+    eng::Engine engine;
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    engine.service<eng::AssetPaths>().dir = assets;
+    // A 20-degree ramp rising along +z, its surface through the origin.
+    const char* text = R"({"objects": [
+        {"name": "Ramp", "rotation": [-20, 0, 0],
+         "components": [{"type": "BoxCollider", "size": [20, 1, 40], "center": [0, -0.5, 0]}]},
+        {"name": "S", "template": "SpiderWalker", "position": [0, -1.46, -4]}]})";
+    engine.setScene(eng::loadSceneText(engine, registry, text, "ramp.json", assets, 1));
+    eng::Object* spider = engine.scene()->find("S");
+    auto* c = spider->getInChildren<game::LegController>();
+    const float slope = glm::radians(20.0f);
+    const Vec3 normal(0, std::cos(slope), -std::sin(slope));
+    const Vec3 up(0, std::sin(slope), std::cos(slope));  // along the ramp, uphill
+    // Walk up the ramp at 3.5 units a second, carried along its surface.
+    for (int f = 0; f < 150; ++f) {
+        spider->setPosition(spider->position() + up * (3.5f * kDt));
+        engine.frame(kDt);
+    }
+    eng::Object& body = c->bodyTransform.require();
+    EXPECT_LT(glm::degrees(std::acos(std::min(1.0f, glm::dot(body.up(), normal)))), 6.0f);
+    Vec3 feet(0.0f);
+    for (auto& leg : c->legs) {
+        EXPECT_NEAR(glm::dot(leg->RaycastTipNormal(), normal), 1.0f, 1e-3f);
+        EXPECT_LT(leg->TipDistance(), 1.0f);
+        feet += leg->TipPos() / float(c->legs.size());
+    }
+    EXPECT_NEAR(glm::dot(body.position() - feet, normal), c->bodyHeightBase, 0.15f);
+}
+
+}  // namespace
