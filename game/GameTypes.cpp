@@ -14,6 +14,8 @@
 #include "game/prey/Cricket.h"
 #include "game/prey/Fly.h"
 #include "game/prey/Ladybug.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
 
 namespace game {
 
@@ -35,6 +37,9 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     // Procedural legs.
     r.add<Leg>();
     r.add<LegController>();
+    // Traps.
+    r.add<Trap>();
+    r.add<TrapSpawner>();
 }
 
 }  // namespace game
