@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -30,8 +31,11 @@ class Object;
 class AssetError : public std::runtime_error {
 public:
     AssetError(const std::string& file, const std::string& pointer, const std::string& msg)
-        : std::runtime_error(file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + msg),
-          file_(file), pointer_(pointer), message_(msg) {}
+        : std::runtime_error(file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " +
+                             msg),
+          file_(file),
+          pointer_(pointer),
+          message_(msg) {}
     const std::string& file() const { return file_; }
     const std::string& pointer() const { return pointer_; }
     const std::string& message() const { return message_; }
@@ -224,7 +228,7 @@ bool holdsWholeNumber(const Json& j) {
 inline double shortestDouble(float v) {
     if (!std::isfinite(v)) return double(v);
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::strtod(std::string(buf, end).c_str(), nullptr) : double(v);
 }
 
@@ -244,7 +248,8 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
             v = j.is_number_float() ? M(j.get<double>()) : j.get<M>();
         } else {
             const double d = j.get<double>();
-            if (std::abs(d) > double(std::numeric_limits<M>::max())) r.fail(p, "number out of range");
+            if (std::abs(d) > double(std::numeric_limits<M>::max()))
+                r.fail(p, "number out of range");
             v = M(d);
         }
     }
@@ -377,6 +382,7 @@ struct FieldCodec<Ref<T>> {
         if (!j.is_string()) r.fail(p, "expected an object path or null");
         r.resolveObject(p, j.get<std::string>(), [&v, &r, p](Object& o) {
             if constexpr (std::is_same_v<T, Object>) {
+                (void)r;  // used by the other branch only
                 v.reset(&o);
             } else {
                 Component* c = findComponentOfType(o, T::staticType());

@@ -87,7 +87,9 @@ Window::Window(const WindowOptions& o) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+#ifdef GL_MULTISAMPLE  // desktop GL; ES and WebGL multisample whenever the buffer has samples
     if (samples_ > 0) glEnable(GL_MULTISAMPLE);
+#endif
 }
 
 Window::~Window() {

@@ -340,7 +340,7 @@ private:
             }
             FieldSpec f{key, &v, &file, p, depth};
             auto same = std::find_if(desc.fields.begin(), desc.fields.end(),
-                                     [&](const FieldSpec& x) { return x.name == key; });
+                                     [&f](const FieldSpec& x) { return x.name == f.name; });
             if (same != desc.fields.end())
                 *same = f;
             else
