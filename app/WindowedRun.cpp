@@ -1,6 +1,9 @@
 #include "app/WindowedRun.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -38,75 +41,66 @@ void showFreeCameras(eng::Scene& scene, bool on) {
 
 using Clock = std::chrono::steady_clock;
 
-}  // namespace
-
-int runWindowed(const AppOptions& options, Session& session) {
-    const bool wantShot = !options.screenshotFile.empty();
-    std::string why;
-    if (!eng::displayConfigured(&why)) {
-        if (!wantShot) {
-            std::cerr << "webspinner: " << why << "; running headless\n";
-            return runHeadless(options, session);
-        }
-        // A screenshot needs no screen: draw offscreen (EGL) instead.
-        std::cerr << "webspinner: " << why << "; drawing offscreen for the screenshot\n";
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-
-    eng::WindowOptions wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
+// Everything a windowed run holds, so that one frame at a time can be run by
+// a loop here or by the browser's animation frames.
+struct WindowedRun {
+    const AppOptions& options;
+    Session& session;
+    eng::Engine& engine;
     std::unique_ptr<eng::Window> window;
-    try {
-        window = std::make_unique<eng::Window>(wo);
-    } catch (const eng::WindowError& e) {
-        if (wantShot) {
-            std::cerr << "webspinner: " << e.what() << "; cannot take the screenshot\n";
-            return kExitFailure;
-        }
-        std::cerr << "webspinner: " << e.what() << "; running headless\n";
-        return runHeadless(options, session);
-    }
-
-    eng::Engine& engine = session.engine();
-    engine.setRealWallClock(true);
-    eng::GlRenderer renderer(window->dialect());
-    if (!renderer.fontWarning().empty())
-        std::cerr << "webspinner: " << renderer.fontWarning() << "\n";
-    renderer.overlay().allocationCount = [] { return eng::allocationCount(); };
-
-    eng::Input& input = engine.service<eng::Input>();
-    eng::Screen& screen = engine.service<eng::Screen>();
+    std::unique_ptr<eng::GlRenderer> renderer;
     eng::InputRecorder* recorder = nullptr;
-    if (!options.recordFile.empty()) {
-        recorder = &engine.service<eng::InputRecorder>();
-        recorder->start();
-    }
     eng::SdlInputTranslator translator;
     eng::PauseControl pause;
-    pause.pauseOnFocusLoss = !wantShot;
-
-    const eng::ScreenMetrics m0 = window->metrics();
-    screen.setSize(m0.drawableWidth, m0.drawableHeight);
-    session.start();
-
-    bool quit = false, shotTaken = false;
+    bool wantShot, quit = false, shotTaken = false, firstFrame = true;
+    int exitCode = kExitOk;
     eng::FrameImage shot;
-    engine.onRender = [&] {
-        eng::Scene* scene = engine.scene();
-        const eng::Viewport vp = window->viewport();
-        if (scene) renderer.render(*scene, vp);
-        // The first frame whose game time reaches --at, read back before the swap.
-        if (wantShot && !shotTaken && engine.time().time + 1e-9 >= *options.screenshotAt) {
-            shot = eng::readFramebuffer(vp.width, vp.height);
-            shotTaken = true;
-        }
-    };
+    Clock::time_point last;
 
-    Clock::time_point last = Clock::now();
-    bool firstFrame = true;
-    while (!quit) {
+    WindowedRun(Session& s, std::unique_ptr<eng::Window> w)
+        : options(s.options()),
+          session(s),
+          engine(s.engine()),
+          window(std::move(w)),
+          wantShot(!options.screenshotFile.empty()) {
+        engine.setRealWallClock(true);
+        renderer = std::make_unique<eng::GlRenderer>(window->dialect());
+        if (!renderer->fontWarning().empty())
+            std::cerr << "webspinner: " << renderer->fontWarning() << "\n";
+        renderer->overlay().allocationCount = [] { return eng::allocationCount(); };
+        if (!options.recordFile.empty()) {
+            recorder = &engine.service<eng::InputRecorder>();
+            recorder->start();
+        }
+        pause.pauseOnFocusLoss = !wantShot;
+
+        const eng::ScreenMetrics m0 = window->metrics();
+        engine.service<eng::Screen>().setSize(m0.drawableWidth, m0.drawableHeight);
+        session.start();
+
+        engine.onRender = [this] {
+            eng::Scene* scene = engine.scene();
+            const eng::Viewport vp = window->viewport();
+            if (scene) renderer->render(*scene, vp);
+            // The first frame whose game time reaches --at, read back before the swap.
+            if (wantShot && !shotTaken && engine.time().time + 1e-9 >= *options.screenshotAt) {
+                shot = eng::readFramebuffer(vp.width, vp.height);
+                shotTaken = true;
+            }
+        };
+        last = Clock::now();
+    }
+
+    // One frame: events, the engine step, the drawing. False once the run is over.
+    bool frame();
+    // After the last frame: saves the recording. Returns the exit code.
+    int finish();
+};
+
+bool WindowedRun::frame() {
+    eng::Input& input = engine.service<eng::Input>();
+    eng::Screen& screen = engine.service<eng::Screen>();
+    {
         SDL_Event e;
         const eng::ScreenMetrics metrics = window->metrics();
         while (SDL_PollEvent(&e)) {
@@ -140,9 +134,9 @@ int runWindowed(const AppOptions& options, Session& session) {
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
                     if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
-                        renderer.overlay().toggle();
+                        renderer->overlay().toggle();
                         if (eng::Scene* s = engine.scene())
-                            showFreeCameras(*s, renderer.overlay().visible);
+                            showFreeCameras(*s, renderer->overlay().visible);
                     }
                     break;
                 case SDL_MOUSEMOTION:
@@ -150,22 +144,22 @@ int runWindowed(const AppOptions& options, Session& session) {
                 case SDL_MOUSEBUTTONUP:
                 case SDL_MOUSEWHEEL:
                     if (e.type == SDL_MOUSEWHEEL) {
-                        renderer.setOverlayMouse(eng::Vec2(-1), false, float(e.wheel.y));
+                        renderer->setOverlayMouse(eng::Vec2(-1), false, float(e.wheel.y));
                     } else if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) !=
                                SDL_TOUCH_MOUSEID) {
                         const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
                         const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
                         const eng::Vec2 p = eng::windowToScreen({float(x), float(y)}, metrics);
                         const bool held = SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK;
-                        renderer.setOverlayMouse({p.x, float(metrics.drawableHeight) - p.y}, held,
-                                                 0);
+                        renderer->setOverlayMouse({p.x, float(metrics.drawableHeight) - p.y}, held,
+                                                  0);
                     }
                     break;
                 default:
                     break;
             }
             // A press on the overlay's windows is the overlay's, not the game's.
-            if (e.type == SDL_MOUSEBUTTONDOWN && renderer.overlayWantsPointer()) continue;
+            if (e.type == SDL_MOUSEBUTTONDOWN && renderer->overlayWantsPointer()) continue;
             // While recording, input goes through the recorder, which passes it on.
             if (auto ev = translator.translate(e, metrics)) {
                 if (recorder)
@@ -174,7 +168,7 @@ int runWindowed(const AppOptions& options, Session& session) {
                     eng::deliverInput(*ev, input);
             }
         }
-        if (quit) break;
+        if (quit) return false;
 
         const eng::ScreenMetrics m = window->metrics();
         if (m.drawableWidth != screen.width || m.drawableHeight != screen.height)
@@ -185,8 +179,8 @@ int runWindowed(const AppOptions& options, Session& session) {
         last = now;
         if (firstFrame) real = 1.0f / 60.0f;
         firstFrame = false;
-        renderer.setFrameSeconds(real);
-        renderer.overlay().recordFrame(double(real) * 1000.0);
+        renderer->setFrameSeconds(real);
+        renderer->overlay().recordFrame(double(real) * 1000.0);
 
         engine.frame(real * options.speed);
         if (shotTaken) {
@@ -194,21 +188,34 @@ int runWindowed(const AppOptions& options, Session& session) {
                 eng::writePng(shot, options.screenshotFile);
             } catch (const std::exception& ex) {
                 std::cerr << "webspinner: " << ex.what() << "\n";
-                return kExitFailure;
+                exitCode = kExitFailure;
             }
-            break;
+            return false;
         }
         window->swap();
+#ifdef __EMSCRIPTEN__
+        // The page hides its loading bar at the first frame drawn.
+        static bool shown = false;
+        if (!shown) {
+            shown = true;
+            EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
+        }
+#endif
 
-        if (options.untilSeconds && engine.time().time + 1e-9 >= *options.untilSeconds) break;
-        if (options.untilWin && session.won()) break;
+        if (options.untilSeconds && engine.time().time + 1e-9 >= *options.untilSeconds)
+            return false;
+        if (options.untilWin && session.won()) return false;
         // Minimised: nothing to show, so wait for events instead of spinning.
         if (pause.paused() &&
             SDL_GetWindowFlags(window->sdl()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
             SDL_WaitEventTimeout(nullptr, 100);
     }
-    engine.onRender = nullptr;
+    return true;
+}
 
+int WindowedRun::finish() {
+    engine.onRender = nullptr;
+    if (exitCode != kExitOk) return exitCode;
     if (recorder) {
         recorder->stop();
         try {
@@ -219,6 +226,58 @@ int runWindowed(const AppOptions& options, Session& session) {
         }
     }
     return kExitOk;
+}
+
+}  // namespace
+
+int runWindowed(const AppOptions& options, Session& session) {
+    const bool wantShot = !options.screenshotFile.empty();
+    std::string why;
+    if (!eng::displayConfigured(&why)) {
+        if (!wantShot) {
+            std::cerr << "webspinner: " << why << "; running headless\n";
+            return runHeadless(options, session);
+        }
+        // A screenshot needs no screen: draw offscreen (EGL) instead.
+        std::cerr << "webspinner: " << why << "; drawing offscreen for the screenshot\n";
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+
+    eng::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    std::unique_ptr<eng::Window> window;
+    try {
+        window = std::make_unique<eng::Window>(wo);
+    } catch (const eng::WindowError& e) {
+        if (wantShot) {
+            std::cerr << "webspinner: " << e.what() << "; cannot take the screenshot\n";
+            return kExitFailure;
+        }
+        std::cerr << "webspinner: " << e.what() << "; running headless\n";
+        return runHeadless(options, session);
+    }
+
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames run the frames; the run, like the session,
+    // lives as long as the page.
+    auto* run = new WindowedRun(session, std::move(window));
+    emscripten_set_main_loop_arg(
+        [](void* p) {
+            auto* r = static_cast<WindowedRun*>(p);
+            if (r->frame()) return;
+            emscripten_cancel_main_loop();
+            emscripten_force_exit(r->finish());
+        },
+        run, 0, 0);
+    return kExitOk;
+#else
+    WindowedRun run(session, std::move(window));
+    while (run.frame()) {
+    }
+    return run.finish();
+#endif
 }
 
 }  // namespace app

@@ -9,6 +9,9 @@
 namespace eng {
 
 bool displayConfigured(std::string* why) {
+#ifdef __EMSCRIPTEN__
+    return true;  // a browser page always has its canvas
+#endif
     auto set = [](const char* n) {
         const char* v = std::getenv(n);
         return v && *v;
