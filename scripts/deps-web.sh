@@ -42,9 +42,12 @@ SRC
     fi
   fi
   apt-get -o DPkg::Lock::Timeout=600 update -q
-  [ -n "$missing" ] && apt-get -o DPkg::Lock::Timeout=600 install -y -q $missing
+  if [ -n "$missing" ]; then
+    apt-get -o DPkg::Lock::Timeout=600 install -y -q $missing
+  fi
 fi
 # puppeteer-core for the browser tests, exactly the locked versions.
-if [ ! -d tools/web/node_modules/puppeteer-core ]; then
+if [ ! -f tools/web/node_modules/.package-lock.json ] ||
+  [ tools/web/package-lock.json -nt tools/web/node_modules/.package-lock.json ]; then
   (cd tools/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
