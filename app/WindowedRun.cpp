@@ -1,11 +1,9 @@
 #include "app/WindowedRun.h"
 
-#include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -13,222 +11,12 @@
 
 #include "app/HeadlessRun.h"
 #include "engine/alloc/AllocCounter.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/DebugOverlay.h"
 #include "engine/platform/GlRenderer.h"
-#include "engine/platform/PauseControl.h"
-#include "engine/platform/Screenshot.h"
-#include "engine/platform/SdlInput.h"
-#include "engine/platform/Window.h"
-#include "game/player/KeyboardSteer.h"
+#include "engine/platform/PlatformLoop.h"
 
 namespace app {
-
-namespace {
-
-// The overlay's free camera: objects tagged for it are shown exactly while the
-// overlay is on (shown or hidden ones, anywhere in the tree).
-void showFreeCameras(eng::Scene& scene, bool on) {
-    std::vector<eng::Object*> stack = scene.roots();
-    while (!stack.empty()) {
-        eng::Object* o = stack.back();
-        stack.pop_back();
-        if (o->tag == game::kFreeCameraTag) o->setActive(on);
-        for (eng::Object* c : o->children()) stack.push_back(c);
-    }
-}
-
-using Clock = std::chrono::steady_clock;
-
-// Everything a windowed run holds, so that one frame at a time can be run by
-// a loop here or by the browser's animation frames.
-struct WindowedRun {
-    const AppOptions& options;
-    Session& session;
-    eng::Engine& engine;
-    std::unique_ptr<eng::Window> window;
-    std::unique_ptr<eng::GlRenderer> renderer;
-    eng::InputRecorder* recorder = nullptr;
-    eng::SdlInputTranslator translator;
-    eng::PauseControl pause;
-    bool wantShot, quit = false, shotTaken = false, firstFrame = true;
-    int exitCode = kExitOk;
-    eng::FrameImage shot;
-    Clock::time_point last;
-
-    WindowedRun(Session& s, std::unique_ptr<eng::Window> w)
-        : options(s.options()),
-          session(s),
-          engine(s.engine()),
-          window(std::move(w)),
-          wantShot(!options.screenshotFile.empty()) {
-        engine.setRealWallClock(true);
-        renderer = std::make_unique<eng::GlRenderer>(window->dialect());
-        if (!renderer->fontWarning().empty())
-            std::cerr << "webspinner: " << renderer->fontWarning() << "\n";
-        renderer->overlay().allocationCount = [] { return eng::allocationCount(); };
-        if (!options.recordFile.empty()) {
-            recorder = &engine.service<eng::InputRecorder>();
-            recorder->start();
-        }
-        pause.pauseOnFocusLoss = !wantShot;
-
-        const eng::ScreenMetrics m0 = window->metrics();
-        engine.service<eng::Screen>().setSize(m0.drawableWidth, m0.drawableHeight);
-        session.start();
-
-        engine.onRender = [this] {
-            eng::Scene* scene = engine.scene();
-            const eng::Viewport vp = window->viewport();
-            if (scene) renderer->render(*scene, vp);
-            // The first frame whose game time reaches --at, read back before the swap.
-            if (wantShot && !shotTaken && engine.time().time + 1e-9 >= *options.screenshotAt) {
-                shot = eng::readFramebuffer(vp.width, vp.height);
-                shotTaken = true;
-            }
-        };
-        last = Clock::now();
-    }
-
-    // One frame: events, the engine step, the drawing. False once the run is over.
-    bool frame();
-    // After the last frame: saves the recording. Returns the exit code.
-    int finish();
-};
-
-bool WindowedRun::frame() {
-    eng::Input& input = engine.service<eng::Input>();
-    eng::Screen& screen = engine.service<eng::Screen>();
-    {
-        SDL_Event e;
-        const eng::ScreenMetrics metrics = window->metrics();
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:  // window closed, or SIGTERM / SIGINT
-                    quit = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_HIDDEN:
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                            pause.setHidden(true, engine);
-                            break;
-                        case SDL_WINDOWEVENT_SHOWN:
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_MAXIMIZED:
-                            pause.setHidden(false, engine);
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                            pause.setFocused(false, engine);
-                            input.releaseAll();
-                            translator.reset();
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            pause.setFocused(true, engine);
-                            break;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
-                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
-                        renderer->overlay().toggle();
-                        if (eng::Scene* s = engine.scene())
-                            showFreeCameras(*s, renderer->overlay().visible);
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                case SDL_MOUSEWHEEL:
-                    if (e.type == SDL_MOUSEWHEEL) {
-                        renderer->setOverlayMouse(eng::Vec2(-1), false, float(e.wheel.y));
-                    } else if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) !=
-                               SDL_TOUCH_MOUSEID) {
-                        const int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-                        const int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-                        const eng::Vec2 p = eng::windowToScreen({float(x), float(y)}, metrics);
-                        const bool held = SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK;
-                        renderer->setOverlayMouse({p.x, float(metrics.drawableHeight) - p.y}, held,
-                                                  0);
-                    }
-                    break;
-                default:
-                    break;
-            }
-            // A press on the overlay's windows is the overlay's, not the game's.
-            if (e.type == SDL_MOUSEBUTTONDOWN && renderer->overlayWantsPointer()) continue;
-            // While recording, input goes through the recorder, which passes it on.
-            if (auto ev = translator.translate(e, metrics)) {
-                if (recorder)
-                    eng::deliverInput(*ev, *recorder);
-                else
-                    eng::deliverInput(*ev, input);
-            }
-        }
-        if (quit) return false;
-
-        const eng::ScreenMetrics m = window->metrics();
-        if (m.drawableWidth != screen.width || m.drawableHeight != screen.height)
-            screen.setSize(m.drawableWidth, m.drawableHeight);
-
-        const Clock::time_point now = Clock::now();
-        float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (firstFrame) real = 1.0f / 60.0f;
-        firstFrame = false;
-        renderer->setFrameSeconds(real);
-        renderer->overlay().recordFrame(double(real) * 1000.0);
-
-        engine.frame(real * options.speed);
-        if (shotTaken) {
-            try {
-                eng::writePng(shot, options.screenshotFile);
-            } catch (const std::exception& ex) {
-                std::cerr << "webspinner: " << ex.what() << "\n";
-                exitCode = kExitFailure;
-            }
-            return false;
-        }
-        window->swap();
-#ifdef __EMSCRIPTEN__
-        // The page hides its loading bar at the first frame drawn.
-        static bool shown = false;
-        if (!shown) {
-            shown = true;
-            EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
-        }
-#endif
-
-        if (options.untilSeconds && engine.time().time + 1e-9 >= *options.untilSeconds)
-            return false;
-        if (options.untilWin && session.won()) return false;
-        // Minimised: nothing to show, so wait for events instead of spinning.
-        if (pause.paused() &&
-            SDL_GetWindowFlags(window->sdl()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
-            SDL_WaitEventTimeout(nullptr, 100);
-    }
-    return true;
-}
-
-int WindowedRun::finish() {
-    engine.onRender = nullptr;
-    if (exitCode != kExitOk) return exitCode;
-    if (recorder) {
-        recorder->stop();
-        try {
-            recorder->save(options.recordFile);
-        } catch (const std::exception& ex) {
-            std::cerr << "webspinner: --record: " << ex.what() << "\n";
-            return kExitFailure;
-        }
-    }
-    return kExitOk;
-}
-
-}  // namespace
 
 int runWindowed(const AppOptions& options, Session& session) {
     const bool wantShot = !options.screenshotFile.empty();
@@ -243,13 +31,21 @@ int runWindowed(const AppOptions& options, Session& session) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
 
-    eng::WindowOptions wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
-    std::unique_ptr<eng::Window> window;
+    eng::PlatformOptions po;
+    po.window.width = options.width;
+    po.window.height = options.height;
+    po.window.fullscreen = options.fullscreen;
+    po.timeScale = options.speed;
+    po.untilSeconds = options.untilSeconds;
+    if (options.untilWin) po.stopWhen = [&session] { return session.won(); };
+    po.screenshotFile = options.screenshotFile;
+    if (options.screenshotAt) po.screenshotAt = *options.screenshotAt;
+    po.recordInput = !options.recordFile.empty();
+    po.maxFps = options.maxFps;
+
+    std::unique_ptr<eng::PlatformLoop> loop;
     try {
-        window = std::make_unique<eng::Window>(wo);
+        loop = std::make_unique<eng::PlatformLoop>(session.engine(), po);
     } catch (const eng::WindowError& e) {
         if (wantShot) {
             std::cerr << "webspinner: " << e.what() << "; cannot take the screenshot\n";
@@ -258,26 +54,35 @@ int runWindowed(const AppOptions& options, Session& session) {
         std::cerr << "webspinner: " << e.what() << "; running headless\n";
         return runHeadless(options, session);
     }
+    if (!loop->renderer().fontWarning().empty())
+        std::cerr << "webspinner: " << loop->renderer().fontWarning() << "\n";
+    loop->renderer().overlay().allocationCount = [] { return eng::allocationCount(); };
 
+    session.start();
 #ifdef __EMSCRIPTEN__
-    // The page's animation frames run the frames; the run, like the session,
-    // lives as long as the page.
-    auto* run = new WindowedRun(session, std::move(window));
-    emscripten_set_main_loop_arg(
-        [](void* p) {
-            auto* r = static_cast<WindowedRun*>(p);
-            if (r->frame()) return;
-            emscripten_cancel_main_loop();
-            emscripten_force_exit(r->finish());
-        },
-        run, 0, 0);
+    // In a browser the page's animation frames run the loop after main has
+    // returned: the loop lives as long as the page, which gets the exit code.
+    loop.release()->runInBrowser([](eng::PlatformLoop& l, int code) {
+        if (code != 0) std::cerr << "webspinner: " << l.error() << "\n";
+        emscripten_force_exit(code);
+    });
     return kExitOk;
-#else
-    WindowedRun run(session, std::move(window));
-    while (run.frame()) {
-    }
-    return run.finish();
 #endif
+    if (loop->run() != 0) {
+        std::cerr << "webspinner: " << loop->error() << "\n";
+        return kExitFailure;
+    }
+    loop.reset();  // stops the recorder
+
+    if (!options.recordFile.empty()) {
+        try {
+            session.engine().service<eng::InputRecorder>().save(options.recordFile);
+        } catch (const std::exception& ex) {
+            std::cerr << "webspinner: --record: " << ex.what() << "\n";
+            return kExitFailure;
+        }
+    }
+    return kExitOk;
 }
 
 }  // namespace app
