@@ -94,3 +94,6 @@ foreach(d Recast Detour DetourCrowd)
   target_include_directories(${d} SYSTEM PUBLIC "${web_inc}/recastnavigation" "${web_inc}")
 endforeach()
 target_link_libraries(DetourCrowd PUBLIC Detour)
+# The whole of it under the name the native build gives Debian's libraries.
+add_library(recast INTERFACE)
+target_link_libraries(recast INTERFACE DetourCrowd Detour Recast)
