@@ -80,6 +80,10 @@ test('level 1 draws at phone size, the spider on the ground', async () => {
     const spider = await boxColour(page, shot, 0.5, 0.53, 40, ground.mean);
     assert.ok(ground.mean[1] > ground.mean[0] && ground.mean[1] > ground.mean[2], `ground is green: ${ground.mean}`);
     assert.ok(spider.farShare > 0.3, `the spider stands out from the ground: ${JSON.stringify(spider)}`);
+    // Turned sideways, the canvas follows the window.
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+    await page.waitForFunction((w, h) => canvas.width === w && canvas.height === h, { timeout: 20000 },
+      phone.height * phone.deviceScaleFactor, phone.width * phone.deviceScaleFactor);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
