@@ -7,8 +7,8 @@
 namespace eng {
 
 void Animator::describe(TypeBuilder<Animator>& b) {
-    b.field("controller", &Animator::controller);
-    b.field("speed", &Animator::speed);
+    b.field("controller", &Animator::controller, eng::assetNameRule());
+    b.field("speed", &Animator::speed, eng::inRange(0, 100));
 }
 WS_COMPONENT_IMPL(Animator)
 

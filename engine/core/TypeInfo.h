@@ -2,6 +2,7 @@
 // Reflection of component classes: designer fields (read from scene files,
 // copied with templates, shown by the inspector) and operations callable by
 // name (delayed calls, sequences, bindings from asset files).
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -30,8 +32,11 @@ class Object;
 class AssetError : public std::runtime_error {
 public:
     AssetError(const std::string& file, const std::string& pointer, const std::string& msg)
-        : std::runtime_error(file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + msg),
-          file_(file), pointer_(pointer), message_(msg) {}
+        : std::runtime_error(file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " +
+                             msg),
+          file_(file),
+          pointer_(pointer),
+          message_(msg) {}
     const std::string& file() const { return file_; }
     const std::string& pointer() const { return pointer_; }
     const std::string& message() const { return message_; }
@@ -61,6 +66,101 @@ public:
     virtual TemplateRef loadTemplate(const std::string& pointer, const std::string& name) = 0;
 };
 
+// A name of an asset file inside its folder (templates, animator controllers):
+// letters, digits, '_', '-' and '.', not starting with '.', so it cannot climb
+// out of the folder or name a hidden file.
+inline bool isAssetName(std::string_view n) {
+    if (n.empty() || n.size() > 200 || n[0] == '.') return false;
+    for (char c : n) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+inline const char* const kAssetNameRule =
+    "letters, digits, '_', '-' and '.' only, not starting with '.'";
+
+// What a designer value may be beyond its kind: numbers within a range (for vectors,
+// colours and lists: every element), strings that name an asset file. Checked when
+// the field is read from a file; docs/components.md lists it.
+struct FieldRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool aboveMin = false;       // `min` itself is refused
+    bool assetName = false;      // see isAssetName
+    const char* kind = nullptr;  // the kind the docs give, when not the type's ("colour")
+
+    bool ranged() const { return std::isfinite(min) || std::isfinite(max); }
+    // "from 3 to 64", "above 0 (at most 1000)", "0 or more", ...; "" without a range.
+    std::string describe() const;
+};
+inline FieldRule inRange(double lo, double hi) {
+    FieldRule r;
+    r.min = lo;
+    r.max = hi;
+    return r;
+}
+inline FieldRule atLeast(double lo) {
+    FieldRule r;
+    r.min = lo;
+    return r;
+}
+inline FieldRule above(double lo, double hi = std::numeric_limits<double>::infinity()) {
+    FieldRule r = inRange(lo, hi);
+    r.aboveMin = true;
+    return r;
+}
+// Colour channels, 0 to 1 each.
+inline FieldRule colourRule() {
+    FieldRule r = inRange(0, 1);
+    r.kind = "colour";
+    return r;
+}
+inline FieldRule assetNameRule() {
+    FieldRule r;
+    r.assetName = true;
+    return r;
+}
+
+// A number as a designer writes it: 64, 0.5, 1000000.
+inline std::string ruleNumber(double v) {
+    if (std::trunc(v) == v && std::abs(v) < 1e15) return std::to_string(int64_t(v));
+    char buf[64];
+    const bool plain = std::abs(v) >= 1e-6 && std::abs(v) < 1e15;
+    auto [end, ec] = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                           : std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+inline std::string FieldRule::describe() const {
+    const bool lo = std::isfinite(min), hi = std::isfinite(max);
+    if (aboveMin)
+        return "above " + ruleNumber(min) + (hi ? " (at most " + ruleNumber(max) + ")" : "");
+    if (lo && hi) return "from " + ruleNumber(min) + " to " + ruleNumber(max);
+    if (lo) return ruleNumber(min) + " or more";
+    if (hi) return "at most " + ruleNumber(max);
+    return "";
+}
+
+// Checks `j` (a number, or an array of them, nested) against the rule; `whole`
+// words the message for whole-number fields.
+template <class Reader>
+void checkFieldRule(const FieldRule& rule, const Json& j, Reader& r, const std::string& p,
+                    bool whole) {
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            checkFieldRule(rule, j[i], r, p + "/" + std::to_string(i), whole);
+    } else if (j.is_number() && rule.ranged()) {
+        const double d = j.get<double>();
+        if (d < rule.min || d > rule.max || (rule.aboveMin && d <= rule.min))
+            r.fail(p, std::string(whole ? "expected a whole number " : "expected a number ") +
+                          rule.describe() + ", got " + ruleNumber(d));
+    } else if (j.is_string() && rule.assetName && !isAssetName(j.get<std::string>())) {
+        r.fail(p, std::string("bad asset name (") + kAssetNameRule + ")");
+    }
+}
+
 // Old-to-new mapping used when a template is copied.
 struct RefRemap {
     std::unordered_map<uint32_t, Object*> objects;
@@ -76,7 +176,8 @@ struct FieldCodec;
 
 struct FieldInfo {
     std::string name;
-    std::string typeName;
+    std::string typeName;  // the kind of value, as the docs name it ("number", "colour")
+    FieldRule rule;
     std::string caption;  // heading the inspector shows above the field, if any
     std::function<void(Component&, const Json&, FieldReader&, const std::string& pointer)> read;
     std::function<Json(const Component&)> write;
@@ -100,6 +201,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                       // base class fields first
     std::map<std::string, Operation, std::less<>> ops;
     std::map<std::string, std::function<Routine(Component&)>, std::less<>> routines;
+    bool onePerScene = false;  // a scene file may hold at most one (templates aside)
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -143,6 +245,12 @@ public:
         return *this;
     }
 
+    // A scene may hold at most one component of this type.
+    TypeBuilder& onePerScene() {
+        info_.onePerScene = true;
+        return *this;
+    }
+
     // Subsequent fields show under this heading.
     TypeBuilder& caption(std::string c) {
         caption_ = std::move(c);
@@ -150,13 +258,20 @@ public:
     }
 
     template <class M>
-    TypeBuilder& field(const std::string& name, M T::*member) {
+    TypeBuilder& field(const std::string& name, M T::*member, FieldRule rule = {}) {
         FieldInfo f;
         f.name = name;
-        f.typeName = FieldCodec<M>::typeName();
+        f.typeName = rule.kind ? std::string(rule.kind) : FieldCodec<M>::typeName();
+        if (rule.kind && FieldCodec<M>::typeName().rfind("list of ", 0) == 0)
+            f.typeName = "list of " + f.typeName;
+        f.rule = rule;
         f.caption = caption_;
-        f.read = [member](Component& c, const Json& j, FieldReader& r, const std::string& ptr) {
+        f.read = [member, rule](Component& c, const Json& j, FieldReader& r,
+                                const std::string& ptr) {
             FieldCodec<M>::read(static_cast<T&>(c).*member, j, r, ptr);
+            const std::string kind = FieldCodec<M>::typeName();
+            checkFieldRule(rule, j, r, ptr,
+                           kind == "whole number" || kind == "list of whole number");
         };
         f.write = [member](const Component& c) {
             return FieldCodec<M>::write(static_cast<const T&>(c).*member);
@@ -230,7 +345,7 @@ inline double shortestDouble(float v) {
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
-    static std::string typeName() { return std::is_integral_v<M> ? "int" : "float"; }
+    static std::string typeName() { return std::is_integral_v<M> ? "whole number" : "number"; }
     static void read(M& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_number()) r.fail(p, "expected a number");
         if constexpr (std::is_integral_v<M>) {
@@ -244,7 +359,8 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
             v = j.is_number_float() ? M(j.get<double>()) : j.get<M>();
         } else {
             const double d = j.get<double>();
-            if (std::abs(d) > double(std::numeric_limits<M>::max())) r.fail(p, "number out of range");
+            if (std::abs(d) > double(std::numeric_limits<M>::max()))
+                r.fail(p, "number out of range");
             v = M(d);
         }
     }
@@ -259,7 +375,7 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
 
 template <>
 struct FieldCodec<bool> {
-    static std::string typeName() { return "bool"; }
+    static std::string typeName() { return "flag"; }
     static void read(bool& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_boolean()) r.fail(p, "expected true or false");
         v = j.get<bool>();
@@ -270,7 +386,7 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<std::string> {
-    static std::string typeName() { return "string"; }
+    static std::string typeName() { return "text"; }
     static void read(std::string& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_string()) r.fail(p, "expected a string");
         v = j.get<std::string>();
@@ -282,7 +398,7 @@ struct FieldCodec<std::string> {
 template <int N>
 struct VecCodec {
     using V = glm::vec<N, float, glm::defaultp>;
-    static std::string typeName() { return "vec" + std::to_string(N); }
+    static std::string typeName() { return std::to_string(N) + "-vector"; }
     static void read(V& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_array() || j.size() != size_t(N))
             r.fail(p, "expected an array of " + std::to_string(N) + " numbers");
@@ -310,12 +426,26 @@ struct FieldCodec<Vec4> : VecCodec<4> {};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string typeName() { return "enum"; }
+    static std::string typeName() {
+        std::string list;
+        for (auto& [n, e] : EnumNames<E>::get())
+            list += (list.empty() ? "" : ", ") + std::string(n);
+        return "choice: " + list;
+    }
+    // Names match whatever their case ("x" or "X", "inoutsine" or "inOutSine").
+    static bool sameName(const std::string& a, const char* b) {
+        size_t i = 0;
+        for (; i < a.size() && b[i]; ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return i == a.size() && !b[i];
+    }
     static void read(E& v, const Json& j, FieldReader& r, const std::string& p) {
         const auto& names = EnumNames<E>::get();
         if (j.is_string()) {
             for (auto& [n, e] : names)
-                if (j.get<std::string>() == n) {
+                if (sameName(j.get<std::string>(), n)) {
                     v = e;
                     return;
                 }
@@ -367,9 +497,9 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string typeName() {
         if constexpr (std::is_same_v<T, Object>)
-            return "object";
+            return "object reference";
         else
-            return std::string("ref to ") + T::kKindName;
+            return std::string("component reference (") + T::kKindName + ")";
     }
     static void read(Ref<T>& v, const Json& j, FieldReader& r, const std::string& p) {
         v.reset();
@@ -407,7 +537,7 @@ struct FieldCodec<Ref<T>> {
 
 template <>
 struct FieldCodec<TemplateRef> {
-    static std::string typeName() { return "template"; }
+    static std::string typeName() { return "template reference"; }
     static void read(TemplateRef& v, const Json& j, FieldReader& r, const std::string& p) {
         v = {};
         if (j.is_null()) return;

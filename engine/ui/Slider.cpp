@@ -12,7 +12,7 @@ void Slider::describe(TypeBuilder<Slider>& b) {
     b.field("value", &Slider::value);
     b.field("wholeNumbers", &Slider::wholeNumbers);
     b.field("interactable", &Slider::interactable);
-    b.field("fillColor", &Slider::fillColor);
+    b.field("fillColor", &Slider::fillColor, eng::colourRule());
 }
 WS_COMPONENT_IMPL(Slider)
 

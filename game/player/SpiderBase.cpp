@@ -15,9 +15,9 @@
 namespace game {
 
 void SpiderBase::describe(eng::TypeBuilder<SpiderBase>& b) {
-    b.field("speed", &SpiderBase::speed);
-    b.field("workSpeed", &SpiderBase::workSpeed);
-    b.field("maxAmount", &SpiderBase::maxAmount);
+    b.field("speed", &SpiderBase::speed, eng::inRange(0, 1000));
+    b.field("workSpeed", &SpiderBase::workSpeed, eng::inRange(0, 1000));
+    b.field("maxAmount", &SpiderBase::maxAmount, eng::inRange(0, 1000));
     b.field("head", &SpiderBase::head);
     b.field("cocoons", &SpiderBase::cocoons);
     b.op("Idle", &SpiderBase::Idle);
