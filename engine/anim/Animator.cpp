@@ -18,7 +18,15 @@ void Animator::onCreate() {
     if (!controller.empty() && !dir.empty()) {
         const std::string path =
             dir + (dir.back() == '/' ? "" : "/") + "animators/" + controller + ".json";
-        asset_ = engine().service<AnimatorControllers>().get(path);
+        try {
+            asset_ = engine().service<AnimatorControllers>().get(path);
+        } catch (const AssetError& e) {
+            // A file that is missing (or no file) says who asked for it.
+            if (e.file() != path || !e.pointer().empty()) throw;
+            throw AssetError(e.file(), e.pointer(),
+                             e.message() + " (the controller '" + controller +
+                                 "' of the Animator on '" + objectPath(object()) + "')");
+        }
         enter(asset_->defaultState);
         stateChanges_ = 0;  // the default state is where it starts, not a change
     }
