@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/AssetPaths.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

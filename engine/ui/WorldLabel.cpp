@@ -1,5 +1,7 @@
 #include "engine/ui/WorldLabel.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 
 void WorldLabel::describe(TypeBuilder<WorldLabel>& b) {
