@@ -161,7 +161,7 @@ void AnimatorSystem::afterFrame() {
     // By index: an update never adds animators, but keep it safe against it.
     for (size_t i = 0; i < animators_.size(); ++i)
         if (Animator* a = animators_[i].get(); a && a->isLive())
-            scene_.guarded([&] { a->update(dt); });
+            scene_.guarded(a, [&] { a->update(dt); });
 }
 
 }  // namespace eng

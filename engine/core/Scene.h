@@ -123,12 +123,18 @@ public:
     // Calls a hook, counting a missing designer reference instead of failing.
     template <class F>
     void guarded(F&& f) {
+        guarded(nullptr, std::forward<F>(f));
+    }
+    // The same for a step of `who`, which a miss then names (see Engine::onMissingReference).
+    template <class F>
+    void guarded(const Component* who, F&& f) {
         try {
             f();
-        } catch (const MissingReference&) {
-            ++missingReferences_;
+        } catch (const MissingReference& e) {
+            missed(who, e);
         }
     }
+    void missed(const Component* who, const MissingReference& e);
     uint64_t missingReferences() const { return missingReferences_; }
     // Destroys every object now (the destructor does it too). The engine calls it
     // before reading the count, so misses in destroy hooks at a scene load are kept.

@@ -37,7 +37,7 @@ void Slider::setValue(float v) {
     if (next == value) return;
     value = next;
     auto listeners = listeners_;
-    for (auto& f : listeners) scene().guarded([&] { f(value); });
+    for (auto& f : listeners) scene().guarded(this, [&] { f(value); });
 }
 
 void Slider::setMinValue(float v) {
