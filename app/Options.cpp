@@ -96,6 +96,15 @@ const std::map<std::string, Flag>& flags() {
                   throw UsageError(f + ": expected a number above 0 (at most 1000)" + got(v));
               o.speed = float(s);
           }}},
+        {"--fps",
+         {true,
+          [](AppOptions& o, const std::string& f, const std::string& v) {
+              uint64_t n = parseWhole(f, v);
+              if (n > 1000)
+                  throw UsageError(f + ": expected frames a second from 0 (no cap) to 1000" +
+                                   got(v));
+              o.maxFps = int(n);
+          }}},
         {"--size", {true, [](AppOptions& o, auto& f, auto& v) { parseSize(f, v, o); }}},
         {"--at",
          {true,
@@ -178,6 +187,8 @@ Options (a value may also be given as --flag=value):
   --level N             first scene to load (0 start-up, 1 and 2 the levels)
   --seed N              seed of the random numbers (default 1)
   --speed X             game speed factor for windowed runs (default 1)
+  --fps N               windowed frame-rate cap where the display does not
+                        pace the frames (default 60; 0 for no cap)
   --size WxH            window size (default 1280x720)
   --fullscreen          open the window full screen
   --screenshot FILE     write a PNG of the frame at the time given by --at, then

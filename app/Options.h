@@ -23,6 +23,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     float speed = 1;
+    int maxFps = 60;  // --fps: windowed frame-rate cap, 0 for none
     bool bot = false;
     bool help = false, version = false;
 };

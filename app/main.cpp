@@ -8,7 +8,7 @@
 #include "app/Options.h"
 #include "app/Session.h"
 #include "app/WindowedRun.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/AssetError.h"
 
 namespace {
 
