@@ -1,8 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
@@ -31,13 +31,26 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
     scheduler_.onError = [this](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
-        } catch (const MissingReference&) {
-            ++missingReferences_;
+        } catch (const MissingReference& e) {
+            missed(nullptr, e);
         }
     };
 }
 
-Scene::~Scene() { teardown(); }
+void Scene::missed(const Component* who, const MissingReference& e) {
+    ++missingReferences_;
+    MissingReport report;
+    if (who) {
+        report.object = objectPath(who->object());
+        report.component = who->type().name;
+    }
+    report.what = e.what();
+    engine_.noteMissing(std::move(report));
+}
+
+Scene::~Scene() {
+    teardown();
+}
 
 // ---- objects ----
 
@@ -103,20 +116,20 @@ void Scene::awaken(Object& root) {
 void Scene::createHook(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
-    guarded([&] { c.onCreate(); });
+    guarded(&c, [&] { c.onCreate(); });
 }
 
 void Scene::enableIfLive(Component& c) {
     if (!c.created_ || c.enabledHookRan_ || !c.isLive()) return;
     c.enabledHookRan_ = true;
-    guarded([&] { c.onEnable(); });
+    guarded(&c, [&] { c.onEnable(); });
     queueStart(c);
 }
 
 void Scene::disableHook(Component& c) {
     if (!c.enabledHookRan_) return;
     c.enabledHookRan_ = false;
-    guarded([&] { c.onDisable(); });
+    guarded(&c, [&] { c.onDisable(); });
 }
 
 void Scene::queueStart(Component& c) {
@@ -172,7 +185,9 @@ Object& Scene::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, O
     return instantiate(t.root.require(), position, rotation, parent);
 }
 
-void Scene::addTemplate(const std::string& name, Object& root) { templates_[name] = &root; }
+void Scene::addTemplate(const std::string& name, Object& root) {
+    templates_[name] = &root;
+}
 
 TemplateRef Scene::templateNamed(const std::string& name) const {
     auto it = templates_.find(name);
@@ -202,7 +217,7 @@ void Scene::destroy(Component& c) {
 
 void Scene::finishDestroy(Component& c) {
     disableHook(c);
-    if (c.created_) guarded([&] { c.onDestroy(); });
+    if (c.created_) guarded(&c, [&] { c.onDestroy(); });
     cancelInvoke(c, {});
     scheduler_.cancelOwner(c.id());
     componentById_.erase(c.id());
@@ -273,8 +288,11 @@ void Scene::invoke(Component& c, std::string_view op, float delay) {
 }
 
 void Scene::cancelInvoke(const Component& c, std::string_view op) {
-    auto match = [&](const Invocation& i) { return i.targetId == c.id() && (op.empty() || i.op == op); };
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match), invocations_.end());
+    auto match = [&](const Invocation& i) {
+        return i.targetId == c.id() && (op.empty() || i.op == op);
+    };
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match),
+                       invocations_.end());
     for (auto& f : firing_)
         if (match(f)) f.target = nullptr;
 }
@@ -297,7 +315,7 @@ void Scene::forLive(int hookBit, Hook hook) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started_ && c->isLive()) guarded([&] { hook(*c); });
+        if (c && c->started_ && c->isLive()) guarded(c, [&] { hook(*c); });
     }
 }
 
@@ -310,7 +328,7 @@ void Scene::runFirstFrames() {
         c->startQueued_ = false;
         if (c->started_ || !c->isLive()) continue;  // queued again when shown
         c->started_ = true;
-        guarded([&] { c->onFirstFrame(); });
+        guarded(c, [&] { c->onFirstFrame(); });
     }
 }
 
@@ -345,7 +363,7 @@ void Scene::runTimers() {
             Invocation inv = firing_[k];
             if (!inv.target || !findComponent(inv.targetId)) continue;
             Component* c = inv.target;
-            if (auto* op = c->type().op(inv.op)) guarded([&] { (*op)(*c, Json()); });
+            if (auto* op = c->type().op(inv.op)) guarded(c, [&] { (*op)(*c, Json()); });
         }
         firing_.clear();
     }
@@ -370,9 +388,10 @@ void Scene::runEndOfFrame() {
         for (Component* c : comps) finishDestroy(*c);
         for (Component* c : comps) {
             auto& list = c->object().components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                list.end());
         }
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
@@ -396,12 +415,14 @@ void Scene::runEndOfFrame() {
         if (!objs.empty())
             objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                           [this](const std::unique_ptr<Object>& o) {
-                                              return o->destroyPending_ && !objectById_.count(o->id());
+                                              return o->destroyPending_ &&
+                                                     !objectById_.count(o->id());
                                           }),
                            objects_.end());
     }
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
         for (int b = 0; b < Component::kHookCount; ++b) {
             auto& list = hookLists_[b];
