@@ -2,6 +2,8 @@
 
 #include "game/core/Gameplay.h"
 #include "game/core/Splash.h"
+#include "game/legs/Leg.h"
+#include "game/legs/LegController.h"
 #include "game/player/Follow.h"
 #include "game/player/Joystick.h"
 #include "game/player/JumpTrigger.h"
@@ -32,6 +34,9 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Fly>();
     r.add<Cricket>();
     r.add<Ladybug>();
+    // Procedural legs.
+    r.add<Leg>();
+    r.add<LegController>();
     // Traps.
     r.add<Trap>();
     r.add<TrapSpawner>();

@@ -19,7 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 

@@ -10,8 +10,8 @@ void WorldLabel::describe(TypeBuilder<WorldLabel>& b) {
     b.field("target", &WorldLabel::target);
     b.field("offset", &WorldLabel::offset);
     b.field("text", &WorldLabel::text);
-    b.field("fontSize", &WorldLabel::fontSize);
-    b.field("color", &WorldLabel::color);
+    b.field("fontSize", &WorldLabel::fontSize, eng::above(0, 1000));
+    b.field("color", &WorldLabel::color, eng::colourRule());
 }
 WS_COMPONENT_IMPL(WorldLabel)
 

@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/loader/SceneLoader.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Physics.h"
