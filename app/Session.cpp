@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/PlayerBot.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/loader/SceneLoader.h"
 #include "game/GameTypes.h"
@@ -91,8 +92,7 @@ Session::Session(const AppOptions& options, const std::string& programPath)
     // A level's OnWin ends `--until win`; each level brings its own game state.
     engine_->onSceneLoaded.push_back([this](eng::Scene& scene) {
         for (game::Gameplay* state : scene.findAll<game::Gameplay>(true))
-            state->OnWin.subscribe([](void* self) { static_cast<Session*>(self)->won_ = true; },
-                                   this);
+            state->OnWin.subscribe([](void* self) { ++static_cast<Session*>(self)->wins_; }, this);
     });
     engine_->setSceneFactory(eng::sceneFileFactory(registry_, assetsDir_));
 
@@ -107,12 +107,17 @@ Session::Session(const AppOptions& options, const std::string& programPath)
         }
         trace_ = std::make_unique<game::EventTrace>(*engine_, *out);
     }
+    if (options_.bot)
+        bot_ = std::make_unique<PlayerBot>(*engine_, [this](std::string_view line) {
+            if (trace_) trace_->note("bot", line);
+        });
 }
 
 Session::~Session() {
     // The trace ends with the run: what the scene's teardown raises is not traced.
     trace_.reset();
     engine_.reset();
+    bot_.reset();
 }
 
 void Session::start() {

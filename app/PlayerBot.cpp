@@ -1,0 +1,356 @@
+#include "app/PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/Gameplay.h"
+#include "game/player/Joystick.h"
+#include "game/player/SpiderBase.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// How close to a spot's centre the spider stops (its trigger is 1.8 units wide).
+constexpr float kSpotRadius = 0.35f;
+// Seconds on a spot with nothing caught before the bot sells what it carries.
+constexpr double kIdleWebSeconds = 12.0;
+// Progress check: the goal must come this much nearer every kProgressSeconds.
+constexpr double kProgressSeconds = 2.0;
+constexpr float kProgressDistance = 0.4f;
+// A goal given up is left alone this long.
+constexpr double kBlockSeconds = 20.0;
+// Paths are asked for anew this often while walking.
+constexpr double kRepathSeconds = 0.5;
+
+float flatDistance(eng::Vec3 a, eng::Vec3 b) {
+    return glm::length(eng::Vec2(a.x - b.x, a.z - b.z));
+}
+
+std::string metres(float d) {
+    char buf[32];
+    if (std::isfinite(d))
+        std::snprintf(buf, sizeof buf, "%.1f m", double(d));
+    else
+        std::snprintf(buf, sizeof buf, "no path");
+    return buf;
+}
+
+const char* goalName(int g) {
+    static const char* names[] = {"none", "build", "work", "sell", "coin", "nest", "wander"};
+    return names[g];
+}
+
+game::SpiderBase* playerSpider(eng::Scene& scene) {
+    for (game::SpiderBase* s : scene.findAll<game::SpiderBase>())
+        if (s->object().compareTag("Player")) return s;
+    return nullptr;
+}
+
+int carryLimit(const game::SpiderBase& spider, const game::Gameplay& g) {
+    return int(spider.maxAmount + float(g.idPower));
+}
+
+}  // namespace
+
+PlayerBot::PlayerBot(eng::Engine& engine, TraceSink trace)
+    : engine_(engine), input_(engine.service<eng::Input>()), trace_(std::move(trace)) {
+    input_.addSource(this);
+}
+
+PlayerBot::~PlayerBot() = default;
+
+void PlayerBot::note(const std::string& line) {
+    ++decisions_;
+    if (trace_) trace_(line);
+}
+
+void PlayerBot::handBack() {
+    if (!playing_) return;
+    if (down_) lift();
+    playing_ = false;
+    note("a person took over");
+}
+
+// ---- the finger ----
+
+void PlayerBot::touch(eng::Vec2 at) {
+    input_.pointerDown(kFinger, at);
+    down_ = true;
+    pressAt_ = fingerAt_ = at;
+}
+
+void PlayerBot::moveFinger(eng::Vec2 at) {
+    // A finger rests between frames: only a real movement is an event.
+    if (glm::length(at - fingerAt_) < 1.5f) return;
+    input_.pointerMove(kFinger, at);
+    fingerAt_ = at;
+}
+
+void PlayerBot::lift() {
+    if (!down_) return;
+    input_.pointerUp(kFinger, fingerAt_);
+    down_ = false;
+}
+
+void PlayerBot::tap(eng::Vec2 at) {
+    if (down_) lift();
+    touch(at);
+    tapPhase_ = 1;
+}
+
+// ---- the frame ----
+
+void PlayerBot::pump(eng::Input&) {
+    if (!playing_) return;
+    // A tap is a press in one frame and a release in the next.
+    if (tapPhase_ == 1) {
+        lift();
+        tapPhase_ = 0;
+        return;
+    }
+    eng::Scene* scene = engine_.scene();
+    if (!scene || engine_.loadPending()) {
+        lift();
+        return;
+    }
+    if (scene != scene_) {
+        // A new scene: everything the bot knew belongs to the old one.
+        scene_ = scene;
+        target_ = {};
+        blocked_.clear();
+        path_.clear();
+        down_ = false;  // the load forgot the pointer with the old scene's UI
+        wonSeen_ = false;
+        waitingSince_ = -1;
+        nextChoice_ = 0;
+        if (game::Gameplay::i) note("level " + std::to_string(scene->buildIndex()) + ": play");
+    }
+    decide(*scene);
+}
+
+void PlayerBot::decide(eng::Scene& scene) {
+    if (!game::Gameplay::i) return;  // the start-up scene plays itself
+    if (pressButtons(scene)) return;
+    game::SpiderBase* spider = playerSpider(scene);
+    if (!spider) return;
+    const double now = engine_.time().time;
+    if (now >= nextChoice_ || !target_.object) {
+        Target t = choose(scene);
+        nextChoice_ = now + 0.25;
+        if (t.goal != target_.goal || t.object != target_.object.get()) setTarget(std::move(t), "");
+    }
+    steer(scene, spider->object());
+}
+
+bool PlayerBot::pressButtons(eng::Scene&) {
+    return false;
+}
+
+void PlayerBot::setTarget(Target t, const std::string& why) {
+    target_ = std::move(t);
+    targetSince_ = engine_.time().time;
+    path_.clear();
+    pathAt_ = -1;
+    progressAt_ = targetSince_;
+    progressBest_ = kInf;
+    stuckCount_ = 0;
+    sidestepUntil_ = -1;
+    onSpot_ = false;
+    std::string line = goalName(int(target_.goal));
+    if (!target_.name.empty()) line += " " + target_.name;
+    if (!why.empty()) line += " (" + why + ")";
+    note(line);
+}
+
+bool PlayerBot::isBlocked(const eng::Object& o) const {
+    const double now = engine_.time().time;
+    for (const Blocked& b : blocked_)
+        if (b.object.get() == &o && b.until > now) return true;
+    return false;
+}
+
+float PlayerBot::pathLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to) {
+    eng::NavSystem* nav = scene.findSystem<eng::NavSystem>();
+    if (!nav || !nav->built()) return flatDistance(from, to);
+    return nav->pathLength(from, to);
+}
+
+PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
+    game::Gameplay& g = *game::Gameplay::i;
+    game::SpiderBase& spider = *playerSpider(scene);
+    const eng::Vec3 at = spider.object().position();
+    const int carried = spider.indexCocoon;
+    const int limit = carryLimit(spider, g);
+    const double now = engine_.time().time;
+
+    // Standing on a web whose prey is being spun: stay.
+    auto onSpot = [&](const game::TrapSpawner& s) {
+        return flatDistance(s.object().position(), at) < 0.9f;
+    };
+    const game::TrapSpawner* current =
+        (target_.goal == Goal::Work || target_.goal == Goal::Build) && target_.object
+            ? target_.object->get<game::TrapSpawner>()
+            : nullptr;
+
+    // The best web to work: one the nest's level allows, near, with prey waiting.
+    Target best;
+    float bestScore = kInf;
+    for (game::TrapSpawner* s : scene.findAll<game::TrapSpawner>()) {
+        if (s->LevelRequired() > g.idLvl + 1 || isBlocked(s->object())) continue;
+        const game::Trap* trap = s->TrapOf();
+        const bool built = s->TrapMode();
+        const size_t waiting =
+            trap && built ? trap->QueueCount() + (trap->CurrentBug() ? 1 : 0) : 0;
+        const float d = onSpot(*s) ? 0.0f : pathLength(scene, at, s->object().position());
+        if (!std::isfinite(d)) continue;
+        // Prey already caught is worth a walk; a web still to build costs its wait.
+        float score = d - 8.0f * float(waiting) + (built ? 0.0f : 3.0f);
+        if (s == current) score -= 4.0f;  // no dithering between two close webs
+        if (score < bestScore) {
+            bestScore = score;
+            best.goal = built ? Goal::Work : Goal::Build;
+            best.object = &s->object();
+            best.name = s->object().name + " (" + metres(d) + ")";
+        }
+    }
+
+    // Keep spinning while there is room on the back and something to spin.
+    if (current && onSpot(*current) && carried < limit) {
+        const game::Trap* trap = current->TrapOf();
+        const bool busy =
+            !current->TrapMode() || (trap && (trap->QueueCount() > 0 || trap->CurrentBug()));
+        if (busy)
+            waitingSince_ = -1;
+        else if (waitingSince_ < 0)
+            waitingSince_ = now;
+        const bool idleLong = waitingSince_ >= 0 && now - waitingSince_ > kIdleWebSeconds;
+        if (busy || !idleLong || carried == 0) {
+            Target t = target_;
+            t.goal = current->TrapMode() ? Goal::Work : Goal::Build;
+            t.name = current->object().name;
+            return t;
+        }
+    } else {
+        waitingSince_ = -1;
+    }
+
+    if (best.goal != Goal::None) return best;
+    Target wander;
+    wander.goal = Goal::Wander;
+    return wander;
+}
+
+bool PlayerBot::arrived(const eng::Object& spider) const {
+    if (!target_.object) return false;
+    // Once there, a small drift inside the trigger does not start a walk.
+    return flatDistance(spider.position(), target_.object->position()) <
+           (onSpot_ ? 0.7f : kSpotRadius);
+}
+
+void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
+    eng::Scene* scene = engine_.scene();
+    const double now = engine_.time().time;
+    if (path_.empty() || now - pathAt_ > kRepathSeconds || glm::length(to - pathGoal_) > 0.5f) {
+        eng::NavSystem* nav = scene ? scene->findSystem<eng::NavSystem>() : nullptr;
+        path_.clear();
+        if (!nav || !nav->findPath(from, to, path_)) path_ = {from, to};
+        pathGoal_ = to;
+        pathAt_ = now;
+    }
+    // Aim at the first corner that is not under the spider's feet.
+    eng::Vec3 aim = to;
+    for (size_t i = 1; i < path_.size(); ++i)
+        if (flatDistance(path_[i], from) > 0.25f || i + 1 == path_.size()) {
+            aim = path_[i];
+            break;
+        }
+    if (now < sidestepUntil_) aim = from + sidestep_;
+
+    eng::Vec2 dir(aim.x - from.x, aim.z - from.z);
+    const float left = flatDistance(from, to);
+    if (left < arriveRadius && now >= sidestepUntil_) {
+        lift();
+        return;
+    }
+    dir = eng::normalizeOrZero(dir);
+    // Slow down over the last unit so the spider stops inside small triggers.
+    const float speed = std::clamp(left / 1.0f, 0.35f, 1.0f);
+
+    game::Joystick* stick = scene->findFirst<game::Joystick>(true);
+    eng::RectTransform* area = stick ? stick->object().get<eng::RectTransform>() : nullptr;
+    if (!stick || !area || !stick->joy) return;
+    // Touch the middle of the visible part of the joystick's area.
+    const eng::Vec2 screen = engine_.service<eng::Screen>().size();
+    const eng::Rect r = area->screenRect();
+    const eng::Vec2 lo = glm::max(r.min, eng::Vec2(0.0f));
+    const eng::Vec2 hi = glm::min(r.max(), screen);
+    if (hi.x <= lo.x || hi.y <= lo.y) return;
+    const eng::Vec2 start = (lo + hi) * 0.5f;
+    // The knob's travel in pixels: a quarter of the base's drawn width.
+    const float travel = 0.25f * stick->joy->screenRect().size.x;
+    if (!down_) {
+        touch(start);
+        return;  // the drag begins with the press; the stick moves from the next frame
+    }
+    // Screen right is world +x, screen up is world +z.
+    moveFinger(pressAt_ + dir * (travel * speed));
+}
+
+void PlayerBot::checkProgress(eng::Object& spider) {
+    const double now = engine_.time().time;
+    const float d = flatDistance(spider.position(), target_.object->position());
+    if (d < progressBest_ - kProgressDistance) {
+        progressBest_ = d;
+        progressAt_ = now;
+        return;
+    }
+    if (now - progressAt_ < kProgressSeconds) return;
+    progressAt_ = now;
+    ++stuckCount_;
+    if (stuckCount_ <= 2) {
+        // Step aside, left then right of the way ahead, and try again.
+        eng::Vec3 ahead = target_.object->position() - spider.position();
+        ahead.y = 0;
+        ahead = eng::normalizeOrZero(ahead);
+        const float side = stuckCount_ == 1 ? 1.0f : -1.0f;
+        sidestep_ = eng::Vec3(-ahead.z * side, 0.0f, ahead.x * side) * 2.0f;
+        sidestepUntil_ = now + 0.8;
+        path_.clear();
+        note("no progress towards " + target_.name + ": step aside");
+        return;
+    }
+    note("no progress towards " + target_.name + ": give it up for a while");
+    blocked_.push_back({target_.object, now + kBlockSeconds});
+    target_ = {};
+    lift();
+}
+
+void PlayerBot::steer(eng::Scene&, eng::Object& spider) {
+    if (target_.goal == Goal::None || target_.goal == Goal::Wander || !target_.object) {
+        lift();
+        return;
+    }
+    const bool standing = target_.goal == Goal::Work || target_.goal == Goal::Build;
+    if (standing && arrived(spider)) {
+        onSpot_ = true;
+        lift();
+        progressAt_ = engine_.time().time;
+        return;
+    }
+    onSpot_ = false;
+    walkTowards(spider.position(), target_.object->position(), standing ? kSpotRadius : 0.3f);
+    if (target_.object) checkProgress(spider);
+}
+
+}  // namespace app
