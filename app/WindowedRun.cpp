@@ -33,7 +33,9 @@ int runWindowed(const AppOptions& options, Session& session) {
     po.window.fullscreen = options.fullscreen;
     po.timeScale = options.speed;
     po.untilSeconds = options.untilSeconds;
-    if (options.untilWin) po.stopWhen = [&session] { return session.won(); };
+    po.stopWhen = [&session, &options] {
+        return (options.untilWin && session.won()) || session.finished();
+    };
     po.screenshotFile = options.screenshotFile;
     if (options.screenshotAt) po.screenshotAt = *options.screenshotAt;
     po.recordInput = !options.recordFile.empty();
@@ -69,7 +71,7 @@ int runWindowed(const AppOptions& options, Session& session) {
             return kExitFailure;
         }
     }
-    return kExitOk;
+    return session.finish(kExitOk);
 }
 
 }  // namespace app
