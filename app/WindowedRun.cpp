@@ -19,7 +19,7 @@ int runWindowed(const AppOptions& options, Session& session) {
     std::string why;
     if (!eng::displayConfigured(&why)) {
         if (!wantShot) {
-            std::cerr << "webspinner: " << why << "; running headless\n";
+            std::cerr << "webspinner: " << why << "; " << kHeadlessInstead << "\n";
             return runHeadless(options, session);
         }
         // A screenshot needs no screen: draw offscreen (EGL) instead.
@@ -49,7 +49,7 @@ int runWindowed(const AppOptions& options, Session& session) {
             std::cerr << "webspinner: " << e.what() << "; cannot take the screenshot\n";
             return kExitFailure;
         }
-        std::cerr << "webspinner: " << e.what() << "; running headless\n";
+        std::cerr << "webspinner: " << e.what() << "; " << kHeadlessInstead << "\n";
         return runHeadless(options, session);
     }
     if (!loop->renderer().fontWarning().empty())

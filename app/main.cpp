@@ -28,7 +28,7 @@ int run(const app::AppOptions& options, const std::string& program) {
         if (!options.headless) return app::runWindowed(options, session);
 #else
         if (!options.headless)
-            std::cerr << "webspinner: built without a window, running headless\n";
+            std::cerr << "webspinner: built without a window; " << app::kHeadlessInstead << "\n";
 #endif
         return app::runHeadless(options, session);
     } catch (const app::UsageError& e) {

@@ -427,3 +427,14 @@ TEST(App, SnapshotWritesTheSceneAtTheGivenTimeAndEndsTheRun) {
     for (const auto& o : snap["objects"]) head = head || o["path"] == "Player/head";
     EXPECT_TRUE(head);
 }
+
+// `make play` with no display runs headless and says how to see the game anyway.
+TEST(App, NoDisplaySaysHowToGetAPictureOrATrace) {
+    Result r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + kBinary + "' --until 0.5",
+                   "/usr/bin/env");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "webspinner: no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset); "
+              "running headless instead, without a picture (for one: SDL_VIDEODRIVER=offscreen "
+              "webspinner --screenshot FILE --at SECONDS; for the events: --trace -)\n");
+}
