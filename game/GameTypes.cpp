@@ -2,6 +2,8 @@
 
 #include "game/core/Gameplay.h"
 #include "game/core/Splash.h"
+#include "game/legs/Leg.h"
+#include "game/legs/LegController.h"
 #include "game/player/Follow.h"
 #include "game/player/Joystick.h"
 #include "game/player/JumpTrigger.h"
@@ -12,6 +14,8 @@
 #include "game/prey/Cricket.h"
 #include "game/prey/Fly.h"
 #include "game/prey/Ladybug.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
 
 namespace game {
 
@@ -30,6 +34,12 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Fly>();
     r.add<Cricket>();
     r.add<Ladybug>();
+    // Procedural legs.
+    r.add<Leg>();
+    r.add<LegController>();
+    // Traps.
+    r.add<Trap>();
+    r.add<TrapSpawner>();
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAgentType.h"
 #include "engine/nav/NavMeshSettings.h"
