@@ -168,6 +168,9 @@ TEST(LegsLevel, AfterALeapTheFeetStandOnTheHill) {
     }
     EXPECT_NEAR(l.body().position().y - feet.y, l.controller->bodyHeightBase, 0.02f);
     if (std::getenv("WS_LEG_TRACE")) std::printf("lowest %.2f\n", lowest);
+    // In the air the body stayed with the spider (0.42 above its feet's place), not
+    // with the feet left on the ground below.
+    EXPECT_GE(lowest, 0.42f - l.controller->maxBodyOffset - 0.01f);
 }
 
 }  // namespace
