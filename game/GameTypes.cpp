@@ -10,6 +10,12 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
+#include "game/prey/BugSpawner.h"
+#include "game/prey/Cricket.h"
+#include "game/prey/Fly.h"
+#include "game/prey/Ladybug.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
 
 namespace game {
 
@@ -23,9 +29,17 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Follow>();
     r.add<SpiderBase>();
     r.add<JumpTrigger>();
+    // Prey.
+    r.add<BugSpawner>();
+    r.add<Fly>();
+    r.add<Cricket>();
+    r.add<Ladybug>();
     // Procedural legs.
     r.add<Leg>();
     r.add<LegController>();
+    // Traps.
+    r.add<Trap>();
+    r.add<TrapSpawner>();
 }
 
 }  // namespace game
