@@ -317,7 +317,7 @@ void UiPainter::worldLabel(ImDrawList& d, const WorldLabel& l, Scene& scene, con
     if (!cam || l.text.empty()) return;
     const Vec3 p = worldToScreen(*cam, l.worldPosition(), Vec2(float(vp.width), float(vp.height)));
     if (p.z <= cam->near) return;  // behind the camera
-    const float px = l.fontSize * std::max(vp.pixelRatio, 1.0f);
+    const float px = l.scaledFontSize() * std::max(vp.pixelRatio, 1.0f);
     drawText(d, l.text, px, Vec2(p.x, float(vp.height) - p.y) - Vec2(0, px * 0.5f), Vec2(0, px), 0,
              0, l.color);
     ++drawn_;

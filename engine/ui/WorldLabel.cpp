@@ -1,5 +1,7 @@
 #include "engine/ui/WorldLabel.h"
 
+#include <cmath>
+
 namespace eng {
 
 void WorldLabel::describe(TypeBuilder<WorldLabel>& b) {
@@ -16,8 +18,12 @@ Vec3 WorldLabel::worldPosition() const {
     return (t ? t->position() : object().position()) + offset;
 }
 
+float WorldLabel::scaledFontSize() const {
+    return fontSize * std::abs(object().lossyScale().y);
+}
+
 bool WorldLabel::shown() const {
-    if (!isLive()) return false;
+    if (!isLive() || scaledFontSize() < 0.5f) return false;
     const Object* t = target.get();
     return !t || t->activeInHierarchy();
 }

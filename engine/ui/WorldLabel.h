@@ -1,7 +1,9 @@
 #pragma once
 // A text shown on screen at a point of the 3D world: the target object's world
 // position plus an offset (the renderer projects it with the main camera). With no
-// target (or once the target is destroyed) the label follows its own object.
+// target (or once the target is destroyed) the label follows its own object. The
+// text is drawn at fontSize times the label object's own height scale, so a panel
+// that pops in or out by scale takes its labels with it.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -19,7 +21,9 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 
     Vec3 worldPosition() const;
-    // Live, and its target (if any) shown.
+    // fontSize scaled by the object's world height scale; 0 for a panel scaled away.
+    float scaledFontSize() const;
+    // Live, its target (if any) shown, and not scaled away.
     bool shown() const;
 };
 
