@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test release debug asan test-asan bench clean
+.PHONY: deps play test release debug asan headless test-asan test-headless bench clean
 
 deps:
 	@bash scripts/deps.sh
@@ -19,6 +19,10 @@ debug: deps build/debug/CMakeCache.txt
 asan: deps build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
 
+# Without the window and OpenGL: what a server or a bot machine builds.
+headless: deps build/headless/CMakeCache.txt
+	cmake --build build/headless -j $(JOBS)
+
 # Playing needs only the game itself, not the tests and benchmarks.
 play: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS) --target webspinner
@@ -29,6 +33,9 @@ test: debug
 
 test-asan: asan
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+test-headless: headless
+	ctest --test-dir build/headless --output-on-failure -j $(JOBS)
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "engine/core/AssetPaths.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 #include "game/GameTypes.h"
 #include "game/core/EventTrace.h"
 #include "game/core/Gameplay.h"

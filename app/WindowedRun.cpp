@@ -12,12 +12,12 @@
 #include "engine/alloc/AllocCounter.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/render/DebugOverlay.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/PauseControl.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/SdlInput.h"
-#include "engine/render/Window.h"
+#include "engine/platform/DebugOverlay.h"
+#include "engine/platform/GlRenderer.h"
+#include "engine/platform/PauseControl.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/Window.h"
 #include "game/player/KeyboardSteer.h"
 
 namespace app {

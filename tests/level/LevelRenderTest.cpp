@@ -8,14 +8,14 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/gfx/Camera.h"
-#include "engine/gfx/CameraSystem.h"
-#include "engine/gfx/MeshRenderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraSystem.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screenshot.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/loader/SceneLoader.h"
 #include "game/GameTypes.h"
-#include "tests/engine/render/GlFixture.h"
+#include "tests/engine/platform/GlFixture.h"
 
 namespace {
 

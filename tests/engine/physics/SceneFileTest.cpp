@@ -1,7 +1,7 @@
 // Physics components written in a scene file, as designers write them.
 #include "PhysicsFixture.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/loader/SceneLoader.h"
 
 namespace {
 

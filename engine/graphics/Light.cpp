@@ -1,0 +1,31 @@
+#include "engine/graphics/Light.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/graphics/RenderRegistry.h"
+
+namespace eng {
+
+void Light::describe(TypeBuilder<Light>& b) {
+    b.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("ambient", &Light::ambient)
+        .field("groundColor", &Light::groundColor)
+        .field("rim", &Light::rim);
+}
+WS_COMPONENT_IMPL(Light)
+
+Vec3 Light::direction() const {
+    Vec3 d = normalizeOrZero(object().forward());
+    return d == Vec3(0.0f) ? Vec3(0, -1, 0) : d;
+}
+
+void Light::onEnable() {
+    scene().system<RenderRegistry>().add(this);
+}
+
+void Light::onDisable() {
+    if (auto* r = scene().findSystem<RenderRegistry>()) r->remove(this);
+}
+
+}  // namespace eng
