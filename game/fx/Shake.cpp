@@ -2,8 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/gfx/CameraNoise.h"
-#include "engine/gfx/VirtualCamera.h"
+#include "engine/graphics/CameraNoise.h"
+#include "engine/graphics/VirtualCamera.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Gameplay.h"
 

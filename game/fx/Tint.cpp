@@ -2,7 +2,7 @@
 
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
-#include "engine/gfx/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // Camera shake: the noise gain is held flat at the amplitude for the seconds, then 0.
 #include <gtest/gtest.h>
 
-#include "engine/gfx/CameraNoise.h"
-#include "engine/gfx/VirtualCamera.h"
+#include "engine/graphics/CameraNoise.h"
+#include "engine/graphics/VirtualCamera.h"
 #include "game/fx/Shake.h"
 #include "tests/game/player/PlayerTestWorld.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/gfx/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/WorldLabel.h"
