@@ -4,6 +4,8 @@
 #include "game/core/Splash.h"
 #include "game/fx/Shake.h"
 #include "game/level/QueenTrigger.h"
+#include "game/level/SpiderQueen.h"
+#include "game/level/SpiderSlave.h"
 #include "game/player/Follow.h"
 #include "game/player/Joystick.h"
 #include "game/player/JumpTrigger.h"
@@ -11,6 +13,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
 #include "game/trade/Coin.h"
+#include "game/trade/Nest.h"
 #include "game/trade/Seller.h"
 
 namespace game {
@@ -28,7 +31,10 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     // Trade.
     r.add<Seller>();
     r.add<Coin>();
+    r.add<Nest>();
     // Level end.
+    r.add<SpiderQueen>();
+    r.add<SpiderSlave>();
     r.add<QueenTrigger>();
     // Effects.
     r.add<Shake>();

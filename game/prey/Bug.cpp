@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Gameplay.h"
 
@@ -24,8 +25,7 @@ void Bug::onFirstFrame() {
     subscribedTo_.reset(&g);
 
     anim.reset(object().get<eng::Animator>());
-    // No navigation agent component exists yet: the lookup finds nothing.
-    agent.reset();
+    agent.reset(object().get<eng::NavAgent>());
     rb.reset(object().get<eng::Rigidbody>());
 
     ExtraStart();

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Animator;
+class NavAgent;
 class Rigidbody;
 }  // namespace eng
 
@@ -32,9 +33,7 @@ public:
     std::vector<eng::Ref<eng::Object>> waypoints;
 
 protected:
-    // The prey's navigation agent. The navigation agent component replaces this
-    // plain component reference once it exists; until then the lookup finds nothing.
-    eng::Ref<eng::Component> agent;
+    eng::Ref<eng::NavAgent> agent;
     bool canMove = true;
     bool cocoonCompleted = false;  // while set, progress reports are ignored
     eng::Ref<eng::Rigidbody> rb;
