@@ -1,5 +1,7 @@
 #include "game/level/SpiderQueen.h"
 
+#include <limits>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
@@ -38,6 +40,9 @@ void SpiderQueen::onFirstFrame() {
 void SpiderQueen::onFrame() {
     if (!canMove) return;
     eng::NavAgent& a = agent.require();
+    // Until her path is worked out there is no distance to judge: she neither walks
+    // nor stops, so a queen already at her destination attacks without a step.
+    if (a.pathPending() || a.remainingDistance() == std::numeric_limits<float>::infinity()) return;
     if (a.remainingDistance() > 1.0f) {
         anim->setFloat("walk", speed * 0.5f);
         return;
