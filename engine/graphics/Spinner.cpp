@@ -1,6 +1,7 @@
 #include "engine/graphics/Spinner.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

@@ -3,7 +3,6 @@
 // frame, by game time. For things that catch the eye while they wait (a coin).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

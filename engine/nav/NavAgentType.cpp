@@ -2,6 +2,8 @@
 
 #include <DetourCrowd.h>
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 
 void NavAgentType::describe(TypeBuilder<NavAgentType>& b) {

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshSettings.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavSystem.h"
 
 namespace eng {

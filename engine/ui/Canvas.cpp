@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 

@@ -1,6 +1,7 @@
 #include "game/fx/Effects.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/tween/Tween.h"
 

@@ -11,7 +11,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 class Animator;

@@ -4,7 +4,6 @@
 // nest counts toward its next level.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 class Animator;

@@ -3,6 +3,7 @@
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/WorldLabel.h"
 #include "game/core/Gameplay.h"

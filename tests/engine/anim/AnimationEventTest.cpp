@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/TypeInfo.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The nest: counting arrivals down level by level, swapping its models, and the
 // end of the level with its shake and the queen.
+#include "engine/core/TypeInfo.h"
 #include "tests/game/level/EndWorld.h"
 
 namespace endtest {
