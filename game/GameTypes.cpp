@@ -12,6 +12,10 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
+#include "game/prey/BugSpawner.h"
+#include "game/prey/Cricket.h"
+#include "game/prey/Fly.h"
+#include "game/prey/Ladybug.h"
 #include "game/trade/Coin.h"
 #include "game/trade/Nest.h"
 #include "game/trade/Seller.h"
@@ -28,6 +32,11 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Follow>();
     r.add<SpiderBase>();
     r.add<JumpTrigger>();
+    // Prey.
+    r.add<BugSpawner>();
+    r.add<Fly>();
+    r.add<Cricket>();
+    r.add<Ladybug>();
     // Trade.
     r.add<Seller>();
     r.add<Coin>();

@@ -14,6 +14,7 @@ void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& b) {
     b.field("cellHeight", &NavMeshSettings::cellHeight);
     b.field("maxAgents", &NavMeshSettings::maxAgents);
     b.field("minRegionSize", &NavMeshSettings::minRegionSize);
+    b.field("walkable", &NavMeshSettings::walkable);
 }
 
 WS_COMPONENT_IMPL(NavMeshSettings)

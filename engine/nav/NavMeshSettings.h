@@ -2,7 +2,11 @@
 // NavMeshSettings: how the scene's navigation mesh is built, and the size of its
 // crowd. One per scene (the first one found counts); a scene without one builds
 // with these defaults. The F1 overlay draws the built mesh from here.
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
@@ -19,6 +23,8 @@ public:
     int maxAgents = 1024;         // crowd capacity; agents beyond it stay out of the crowd
     // Walkable regions smaller than this many cells (along a side) are dropped.
     int minRegionSize = 4;
+    // Objects whose static colliders are ground, besides those marked NavWalkable.
+    std::vector<Ref<Object>> walkable;
 
     void onCreate() override;
     void onDrawGizmos(Gizmos& g) override;

@@ -149,11 +149,16 @@ NavBuildSettings NavSystem::settings() const {
 
 NavGeometry NavSystem::gather() const {
     NavGeometry g;
+    std::vector<const Object*> listed;
+    if (auto* n = scene_.findFirst<NavMeshSettings>(true))
+        for (const auto& r : n->walkable)
+            if (r) listed.push_back(r.get());
     for (Collider* c : scene_.findAll<Collider>()) {
         if (!c->enabled() || c->isTrigger) continue;
         Object& o = c->object();
         if (o.get<Rigidbody>()) continue;  // moving bodies are no part of the ground
-        const bool walkable = o.get<NavWalkable>() != nullptr;
+        const bool walkable = o.get<NavWalkable>() != nullptr ||
+                              std::find(listed.begin(), listed.end(), &o) != listed.end();
         const ShapeDesc d = c->shapeDesc();
         const Mat4 m = o.localToWorld();
         if (d.kind == ShapeDesc::Kind::Box) {

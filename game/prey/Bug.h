@@ -13,6 +13,7 @@
 
 namespace eng {
 class Animator;
+class Collider;
 class NavAgent;
 class Rigidbody;
 }  // namespace eng
@@ -58,6 +59,21 @@ public:
     void onFirstFrame() override;
     // Stops listening to progress reports.
     void onDestroy() override;
+
+protected:
+    // ---- steps every kind shares ----
+    // Capture steps 1 to 3: offers the prey to the web whose trigger it entered,
+    // unless `once` is already set. True (and `once` set) when the web took it.
+    bool OfferToWeb(eng::Collider& other, bool& once);
+    // Spinning progress: shows the cocoon and grows it in height.
+    void ShowCocoonProgress(int32_t id, float progress);
+    // The finished cocoon: marks it, shows the web effect, hides the body parts.
+    void FinishCocoon(const std::vector<eng::Ref<eng::Object>>& desactives,
+                      const eng::TemplateRef& spiderwebFX);
+    // Head for a waypoint drawn from the scene's random source.
+    void HeadForRandomWaypoint();
+    // A copy of an effect at `at`, destroyed `seconds` later.
+    void ShowEffect(const eng::TemplateRef& fx, eng::Vec3 at, float seconds);
 
 private:
     // The game state subscribed to, so a destroyed prey unsubscribes from the right one.
