@@ -1,6 +1,7 @@
 // The nest: counting arrivals down level by level, swapping its models, and the
 // end of the level with its shake and the queen.
 #include "engine/core/TypeInfo.h"
+#include "game/player/SpiderBase.h"
 #include "tests/game/level/EndWorld.h"
 
 namespace endtest {
@@ -109,4 +110,34 @@ TEST(Nest, EndOfLevelOrderAndTimes) {
     EXPECT_EQ(w.scene->findFirst<game::Nest>(), nullptr);  // removed itself
     EXPECT_EQ(w.queen()->jumpPos.size(), 4u);
     EXPECT_TRUE(w.queen()->canMove);
+}
+
+TEST(Nest, PortalTellsWhetherTheSpiderHasCoins) {
+    struct Case {
+        float coins;
+        eng::Color expect;
+    };
+    const Case cases[] = {
+        {0.0f, eng::Color(1, 0, 0, 1)},   // exactly 0: colorNoCoins
+        {0.5f, eng::Color(0, 1, 0, 1)},   // any coin: colorInside
+        {-1.0f, eng::Color(1, 0, 0, 1)},  // nothing takes coins away, but it reads as none
+    };
+    for (const Case& c : cases) {
+        EndWorld w({3});
+        w.gameplay->coins = c.coins;
+        eng::Object& spider = w.scene->create("Spider");
+        spider.tag = "Player";
+        spider.add<eng::SphereCollider>().radius = 0.4f;
+        spider.add<eng::Rigidbody>().isKinematic = true;
+        spider.add<game::SpiderBase>();
+        spider.setPosition({0, 0.4f, 10});
+        w.seconds(0.8f);
+        eng::Object& portal = *w.nest->portal;
+        EXPECT_EQ(portal.get<eng::MeshRenderer>()->color, c.expect) << c.coins;
+        EXPECT_NEAR(portal.localScale().x, 1.25f, 1e-5f);
+        spider.setPosition({0, 0.4f, -10});
+        w.seconds(0.8f);
+        EXPECT_EQ(portal.get<eng::MeshRenderer>()->color, eng::Color(1, 1, 1, 1));
+        EXPECT_NEAR(portal.localScale().x, 1.0f, 1e-5f);
+    }
 }
