@@ -3,6 +3,8 @@
 #include "game/core/Gameplay.h"
 #include "game/core/Splash.h"
 #include "game/fx/Shake.h"
+#include "game/legs/Leg.h"
+#include "game/legs/LegController.h"
 #include "game/level/QueenTrigger.h"
 #include "game/level/SpiderQueen.h"
 #include "game/level/SpiderSlave.h"
@@ -19,6 +21,8 @@
 #include "game/trade/Coin.h"
 #include "game/trade/Nest.h"
 #include "game/trade/Seller.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
 
 namespace game {
 
@@ -37,6 +41,12 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Fly>();
     r.add<Cricket>();
     r.add<Ladybug>();
+    // Procedural legs.
+    r.add<Leg>();
+    r.add<LegController>();
+    // Traps.
+    r.add<Trap>();
+    r.add<TrapSpawner>();
     // Trade.
     r.add<Seller>();
     r.add<Coin>();

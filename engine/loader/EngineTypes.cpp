@@ -9,6 +9,7 @@ void registerEngineTypes(ComponentRegistry& r) {
     registerAnimTypes(r);
     registerGfxTypes(r);
     registerNavTypes(r);
+    registerFxTypes(r);
 }
 
 }  // namespace eng

@@ -19,7 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 
@@ -84,6 +84,8 @@ private:
     bool stopped_ = false;
     // Parameters as last given to the crowd.
     float appliedSpeed_ = -1.0f, appliedAcceleration_ = -1.0f;
+    float appliedRadius_ = -1.0f, appliedHeight_ = -1.0f;
+    std::string appliedType_;
     // Remaining distance: the path's length after its first corner, refreshed
     // when the corridor changes; the walk to the first corner is added live.
     mutable float tailLength_ = std::numeric_limits<float>::infinity();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 

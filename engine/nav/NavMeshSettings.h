@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 

@@ -16,6 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAgentType.h"
 #include "engine/nav/NavMeshSettings.h"
@@ -443,10 +444,7 @@ size_t NavSystem::agentCount() const {
 
 // ---- agents ----
 
-void NavSystem::addAgent(NavAgent& a) {
-    wanted_ = true;
-    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
-    if (!crowd_ || a.crowdIndex_ >= 0) return;
+dtCrowdAgentParams NavSystem::paramsFor(const NavAgent& a) const {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
@@ -462,10 +460,18 @@ void NavSystem::addAgent(NavAgent& a) {
     p.updateFlags = t.updateFlags;
     p.obstacleAvoidanceType = (unsigned char)std::max(0, t.avoidanceQuality);
     p.separationWeight = t.separationWeight;
+    return p;
+}
+
+void NavSystem::addAgent(NavAgent& a) {
+    wanted_ = true;
+    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    if (!crowd_ || a.crowdIndex_ >= 0) return;
+    const dtCrowdAgentParams p = paramsFor(a);
     // Snap the object's position to the mesh; an agent far from any mesh stays out.
     Vec3 pos = a.object().position() - Vec3(0, a.baseOffset, 0);
     Vec3 on;
-    if (!nearestPoint(pos, on, Vec3(crowdRadius_ * 4, 4.0f, crowdRadius_ * 4))) return;
+    if (!nearestPoint(pos, on, Vec3(crowdRadius_ * 4, 10.0f, crowdRadius_ * 4))) return;
     const int idx = crowd_->addAgent(&on.x, &p);
     if (idx < 0) {
         if (!warnedFull_)
@@ -477,6 +483,9 @@ void NavSystem::addAgent(NavAgent& a) {
     a.crowdIndex_ = idx;
     a.appliedSpeed_ = a.speed;
     a.appliedAcceleration_ = a.acceleration;
+    a.appliedType_ = a.agentType;
+    a.appliedRadius_ = a.radius;
+    a.appliedHeight_ = a.height;
     a.tailValid_ = false;
     byIndex_[size_t(idx)] = &a;
     if (a.requestPending_) requestTarget(a);
@@ -524,14 +533,20 @@ void NavSystem::applyParams(NavAgent& a, bool force) {
     const bool arrived =
         a.stoppingDistance > 0 && a.hasDestination_ && a.remainingDistance() <= a.stoppingDistance;
     const float speed = a.stopped_ || arrived ? 0.0f : a.speed;
-    if (!force && speed == a.appliedSpeed_ && a.acceleration == a.appliedAcceleration_) return;
-    const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
-    dtCrowdAgentParams p = ag->params;
+    // Type, size: edited after the agent joined (by code, say); rare, so rebuilt whole.
+    const bool shape = a.agentType != a.appliedType_ || a.radius != a.appliedRadius_ ||
+                       a.height != a.appliedHeight_;
+    if (!force && !shape && speed == a.appliedSpeed_ && a.acceleration == a.appliedAcceleration_)
+        return;
+    dtCrowdAgentParams p = shape ? paramsFor(a) : crowd_->getAgent(a.crowdIndex_)->params;
     p.maxSpeed = speed;
     p.maxAcceleration = a.acceleration;
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.appliedSpeed_ = speed;
     a.appliedAcceleration_ = a.acceleration;
+    a.appliedType_ = a.agentType;
+    a.appliedRadius_ = a.radius;
+    a.appliedHeight_ = a.height;
 }
 
 void NavSystem::frame() {

@@ -26,6 +26,7 @@ class dtNavMeshQuery;
 class dtCrowd;
 class dtQueryFilter;
 struct dtCrowdAgent;
+struct dtCrowdAgentParams;
 
 namespace eng {
 
@@ -128,6 +129,7 @@ private:
     void destroyMesh();
     int typeIndex(const std::string& name) const;
     void applyParams(NavAgent& a, bool force);
+    dtCrowdAgentParams paramsFor(const NavAgent& a) const;
 
     Scene& scene_;
     dtNavMesh* mesh_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/nav/NavTypes.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAgentType.h"
 #include "engine/nav/NavMeshSettings.h"

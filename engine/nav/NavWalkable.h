@@ -11,7 +11,7 @@
 // object's own axes, scaled.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 

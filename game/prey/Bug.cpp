@@ -5,9 +5,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/fx/DestroyAfter.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/core/TypeInfo.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Gameplay.h"
@@ -76,10 +77,7 @@ void Bug::HeadForRandomWaypoint() {
 void Bug::ShowEffect(const eng::TemplateRef& fx, eng::Vec3 at, float seconds) {
     eng::Scene& s = scene();
     eng::Object& copy = s.instantiate(fx, at, eng::Quat(1, 0, 0, 0));
-    // The copy's own clock: a tween on it that ends by destroying it.
-    eng::tweens(s).value(copy, 0.0f, 1.0f, seconds, [](float) {}).onComplete([c = copy.ref()] {
-        if (eng::Object* o = c.get()) o->destroy();
-    });
+    eng::destroyAfter(copy, seconds);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/prey/WalkingBug.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"

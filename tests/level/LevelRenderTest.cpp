@@ -75,6 +75,28 @@ TEST_F(LevelRender, TheSpiderShowsWhereTheCameraProjectsIt) {
     eng::writePng(with, testing::TempDir() + "level1.png");
 }
 
+// One soft shadow under each spider, in the start-up scene and in both levels.
+TEST_F(LevelRender, ASpiderCastsOneShadow) {
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, index));
+        seconds(0.2f);
+        eng::Scene& scene = *engine_.scene();
+        eng::Object* spider = index == 0 ? scene.find("Spider") : scene.findWithTag("Player");
+        ASSERT_NE(spider, nullptr);
+        render();
+        int under = 0;
+        for (const auto& shadow : renderer().shadows()) {
+            const Vec3 at(shadow.model[3]);
+            if (glm::distance(Vec2(at.x, at.z), Vec2(spider->position().x, spider->position().z)) <
+                1.0f)
+                ++under;
+        }
+        EXPECT_EQ(under, 1);
+    }
+}
+
 TEST_F(LevelRender, TheJoystickBaseIsDrawnOnlyWhileADragLasts) {
     seconds(0.5f);
     eng::Object* base = engine_.scene()->find("Canvas/Joystick/Base");

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAgentType.h"
 #include "engine/nav/NavMeshSettings.h"
@@ -208,7 +209,18 @@ TEST(Navigation, CrowdSettingsComeFromTheSceneAndCapacityIsCapped) {
     EXPECT_FALSE(c.isOnNavMesh());
     const dtCrowdAgent* ag = w.nav().crowdAgent(a);
     ASSERT_NE(ag, nullptr);
-    EXPECT_EQ(w.nav().crowdAgent(b) != nullptr, true);
+    EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE), 0);
+    EXPECT_FLOAT_EQ(ag->params.collisionQueryRange, 4 * a.radius);
+    const dtCrowdAgent* bg = w.nav().crowdAgent(b);
+    ASSERT_NE(bg, nullptr);
+    EXPECT_NE(bg->params.updateFlags & DT_CROWD_SEPARATION, 0);  // unnamed type: full settings
+    // A type or size given after the agent joined applies from the next frame.
+    b.agentType = "Prey";
+    b.radius = 0.5f;
+    w.frames(1);
+    EXPECT_EQ(bg->params.updateFlags & DT_CROWD_SEPARATION, 0);
+    EXPECT_FLOAT_EQ(bg->params.radius, 0.5f);
+    EXPECT_FLOAT_EQ(bg->params.collisionQueryRange, 2.0f);
     // A freed place takes the next agent enabled.
     b.setEnabled(false);
     c.setEnabled(false);

@@ -3,6 +3,7 @@
 // and leaps into the exit, the wall breaks and the level is won.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/anim/Animator.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/tween/Tween.h"
 #include "game/prey/Cricket.h"
 #include "game/prey/Fly.h"

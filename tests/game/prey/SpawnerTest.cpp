@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
+#include "engine/core/TypeInfo.h"
 #include "tests/game/prey/PreyWorld.h"
 
 namespace {
