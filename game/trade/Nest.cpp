@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/fx/DestroyAfter.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/WorldLabel.h"
 #include "game/core/Gameplay.h"
@@ -120,7 +121,7 @@ void Nest::OnComplete() {
             eng::Scene& s = n.scene();
             const eng::Vec3 at = n.spawn->position();
             eng::Object& q = s.instantiate(n.queen, at, eng::Quat(1, 0, 0, 0));
-            s.instantiate(n.vfx, at, eng::Quat(1, 0, 0, 0));
+            eng::destroyAfter(s.instantiate(n.vfx, at, eng::Quat(1, 0, 0, 0)), 2.0f);
             SpiderQueen* queen = q.get<SpiderQueen>();
             if (!queen)
                 throw eng::MissingReference("missing reference (Nest.queen: no SpiderQueen)");

@@ -126,7 +126,9 @@ struct EndWorld : playertest::World {
         nest->colorInside = eng::Color(0, 1, 0, 1);
         nest->colorNoCoins = eng::Color(1, 0, 0, 1);
         nest->queen = queenTemplate();
-        nest->vfx = scene->templateNamed("QueenQueen");  // any template will do
+        eng::Object& puff = scene->createDormant("Puff");
+        scene->addTemplate("Puff", puff);
+        nest->vfx = scene->templateNamed("Puff");
         nest->spawn.reset(&spawn);
         nest->endPos.reset(endPos);
         for (auto* j : jumps) nest->jump.emplace_back(j);

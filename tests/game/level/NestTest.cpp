@@ -110,6 +110,9 @@ TEST(Nest, EndOfLevelOrderAndTimes) {
     EXPECT_EQ(w.scene->findFirst<game::Nest>(), nullptr);  // removed itself
     EXPECT_EQ(w.queen()->jumpPos.size(), 4u);
     EXPECT_TRUE(w.queen()->canMove);
+    EXPECT_NE(w.scene->find("Puff"), nullptr);  // the effect, gone 2 s later
+    w.seconds(2.1f);
+    EXPECT_EQ(w.scene->find("Puff"), nullptr);
 }
 
 TEST(Nest, PortalTellsWhetherTheSpiderHasCoins) {
