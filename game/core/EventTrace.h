@@ -36,6 +36,10 @@ public:
     // A line from outside the game (the player bot's decisions), in the same
     // stream: {"t":...,"frame":...,"bot":"<what>"}.
     void note(const char* key, std::string_view what);
+    // A step that ended on a missing reference (the engine reports each cause once):
+    //   {"t":2.5,"frame":150,"missing":"missing reference
+    //   (Animator)","object":"Player","component":"SpiderBase"}
+    void missing(const eng::MissingReport& report);
 
 private:
     friend struct EventTraceWriters;
