@@ -9,10 +9,13 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Gameplay.h"
 #include "game/player/Joystick.h"
 #include "game/player/SpiderBase.h"
+#include "game/trade/Coin.h"
+#include "game/trade/Seller.h"
 #include "game/traps/Trap.h"
 #include "game/traps/TrapSpawner.h"
 
@@ -51,10 +54,19 @@ const char* goalName(int g) {
     return names[g];
 }
 
-game::SpiderBase* playerSpider(eng::Scene& scene) {
-    for (game::SpiderBase* s : scene.findAll<game::SpiderBase>())
-        if (s->object().compareTag("Player")) return s;
-    return nullptr;
+// Every component of type T in the scene, shown or not, as handles.
+template <class T>
+std::vector<eng::Ref<T>> gather(const eng::Scene& scene) {
+    std::vector<eng::Ref<T>> out;
+    for (T* c : scene.findAll<T>(true)) out.emplace_back(c);
+    return out;
+}
+
+// The live, shown components of a gathered list.
+template <class T, class F>
+void forShown(const std::vector<eng::Ref<T>>& list, F&& f) {
+    for (const eng::Ref<T>& r : list)
+        if (T* c = r.get(); c && c->object().activeInHierarchy() && !c->object().destroyed()) f(*c);
 }
 
 int carryLimit(const game::SpiderBase& spider, const game::Gameplay& g) {
@@ -134,16 +146,27 @@ void PlayerBot::pump(eng::Input&) {
         wonSeen_ = false;
         waitingSince_ = -1;
         nextChoice_ = 0;
+        look(*scene);
         if (game::Gameplay::i) note("level " + std::to_string(scene->buildIndex()) + ": play");
     }
     decide(*scene);
 }
 
+void PlayerBot::look(eng::Scene& scene) {
+    seen_ = {};
+    for (game::SpiderBase* s : scene.findAll<game::SpiderBase>(true))
+        if (s->object().compareTag("Player")) seen_.spider = s;
+    seen_.joystick = scene.findFirst<game::Joystick>(true);
+    seen_.spots = gather<game::TrapSpawner>(scene);
+    seen_.coins = gather<game::Coin>(scene);
+    seen_.sellers = gather<game::Seller>(scene);
+}
+
 void PlayerBot::decide(eng::Scene& scene) {
     if (!game::Gameplay::i) return;  // the start-up scene plays itself
     if (pressButtons(scene)) return;
-    game::SpiderBase* spider = playerSpider(scene);
-    if (!spider) return;
+    game::SpiderBase* spider = seen_.spider.get();
+    if (!spider || !spider->object().activeInHierarchy()) return;
     const double now = engine_.time().time;
     if (now >= nextChoice_ || !target_.object) {
         Target t = choose(scene);
@@ -188,7 +211,7 @@ float PlayerBot::pathLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to) {
 
 PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
     game::Gameplay& g = *game::Gameplay::i;
-    game::SpiderBase& spider = *playerSpider(scene);
+    game::SpiderBase& spider = *seen_.spider;
     const eng::Vec3 at = spider.object().position();
     const int carried = spider.indexCocoon;
     const int limit = carryLimit(spider, g);
@@ -206,14 +229,15 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
     // The best web to work: one the nest's level allows, near, with prey waiting.
     Target best;
     float bestScore = kInf;
-    for (game::TrapSpawner* s : scene.findAll<game::TrapSpawner>()) {
-        if (s->LevelRequired() > g.idLvl + 1 || isBlocked(s->object())) continue;
+    forShown(seen_.spots, [&](game::TrapSpawner& spot) {
+        game::TrapSpawner* s = &spot;
+        if (s->LevelRequired() > g.idLvl + 1 || isBlocked(s->object())) return;
         const game::Trap* trap = s->TrapOf();
         const bool built = s->TrapMode();
         const size_t waiting =
             trap && built ? trap->QueueCount() + (trap->CurrentBug() ? 1 : 0) : 0;
         const float d = onSpot(*s) ? 0.0f : pathLength(scene, at, s->object().position());
-        if (!std::isfinite(d)) continue;
+        if (!std::isfinite(d)) return;
         // Prey already caught is worth a walk; a web still to build costs its wait.
         float score = d - 8.0f * float(waiting) + (built ? 0.0f : 3.0f);
         if (s == current) score -= 4.0f;  // no dithering between two close webs
@@ -223,6 +247,13 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
             best.object = &s->object();
             best.name = s->object().name + " (" + metres(d) + ")";
         }
+    });
+
+    // Selling: stay in the station until the back is empty (or nothing more goes).
+    if (target_.goal == Goal::Sell && target_.object && carried > 0) {
+        if (carried < lastCarried_) sellProgressAt_ = now;
+        lastCarried_ = carried;
+        if (now - sellProgressAt_ < 3.0) return target_;
     }
 
     // Keep spinning while there is room on the back and something to spin.
@@ -245,17 +276,87 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
         waitingSince_ = -1;
     }
 
+    // A full back, or cocoons and a web that stays empty: sell at the nearest buyer.
+    const bool idleOnWeb = waitingSince_ >= 0 && now - waitingSince_ > kIdleWebSeconds;
+    if (carried > 0 && (carried >= limit || idleOnWeb || best.goal == Goal::None)) {
+        Target sell = nearestBuyer(scene, at);
+        if (sell.goal != Goal::None) return sell;
+    }
+
+    // A coin close by is worth a few steps, more of them while the web waits for prey.
+    const bool nothingToSpin =
+        best.goal == Goal::None || (waitingSince_ >= 0 && now - waitingSince_ > 4.0);
+    if (target_.goal == Goal::Coin && target_.object && coinTakeable(*target_.object))
+        return target_;
+    if (carried < limit || nothingToSpin) {
+        Target coin = nearestCoin(scene, at, nothingToSpin ? 10.0f : 4.0f);
+        if (coin.goal != Goal::None) return coin;
+    }
+
     if (best.goal != Goal::None) return best;
     Target wander;
     wander.goal = Goal::Wander;
     return wander;
 }
 
+float PlayerBot::arriveRadius() const {
+    // Well inside a buyer's trigger (3.4 units wide) is enough: its middle is the stall.
+    if (target_.goal == Goal::Sell) return 1.0f;
+    if (target_.goal == Goal::Coin) return 0.3f;
+    return kSpotRadius;
+}
+
+bool PlayerBot::coinTakeable(const eng::Object& o) const {
+    const game::Coin* coin = o.get<game::Coin>();
+    const eng::Collider* volume = o.get<eng::Collider>();
+    return coin && volume && volume->enabled() && o.activeInHierarchy() && !o.destroyed();
+}
+
+PlayerBot::Target PlayerBot::nearestCoin(eng::Scene& scene, eng::Vec3 at, float within) {
+    Target t;
+    float best = within;
+    forShown(seen_.coins, [&](game::Coin& c) {
+        eng::Object& o = c.object();
+        if (!coinTakeable(o) || isBlocked(o)) return;
+        // A cheap look first: the path is never shorter than the straight line.
+        if (flatDistance(at, o.position()) >= best) return;
+        const float d = pathLength(scene, at, o.position());
+        if (d < best) {
+            best = d;
+            t.goal = Goal::Coin;
+            t.object = &o;
+            t.name = o.name + " (" + metres(d) + ")";
+        }
+    });
+    return t;
+}
+
+PlayerBot::Target PlayerBot::nearestBuyer(eng::Scene& scene, eng::Vec3 at) {
+    Target t;
+    float best = kInf;
+    forShown(seen_.sellers, [&](game::Seller& s) {
+        eng::Object& o = s.object();
+        if (isBlocked(o)) return;
+        const float d = pathLength(scene, at, o.position());
+        if (d < best) {
+            best = d;
+            t.goal = Goal::Sell;
+            t.object = &o;
+            t.name = o.name + " (" + metres(d) + ")";
+        }
+    });
+    if (t.goal == Goal::Sell) {
+        sellProgressAt_ = engine_.time().time;
+        lastCarried_ = std::numeric_limits<int>::max();
+    }
+    return t;
+}
+
 bool PlayerBot::arrived(const eng::Object& spider) const {
     if (!target_.object) return false;
     // Once there, a small drift inside the trigger does not start a walk.
     return flatDistance(spider.position(), target_.object->position()) <
-           (onSpot_ ? 0.7f : kSpotRadius);
+           (onSpot_ ? 0.7f : arriveRadius());
 }
 
 void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
@@ -287,7 +388,7 @@ void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
     // Slow down over the last unit so the spider stops inside small triggers.
     const float speed = std::clamp(left / 1.0f, 0.35f, 1.0f);
 
-    game::Joystick* stick = scene->findFirst<game::Joystick>(true);
+    game::Joystick* stick = seen_.joystick.get();
     eng::RectTransform* area = stick ? stick->object().get<eng::RectTransform>() : nullptr;
     if (!stick || !area || !stick->joy) return;
     // Touch the middle of the visible part of the joystick's area.
@@ -341,7 +442,8 @@ void PlayerBot::steer(eng::Scene&, eng::Object& spider) {
         lift();
         return;
     }
-    const bool standing = target_.goal == Goal::Work || target_.goal == Goal::Build;
+    const bool standing =
+        target_.goal == Goal::Work || target_.goal == Goal::Build || target_.goal == Goal::Sell;
     if (standing && arrived(spider)) {
         onSpot_ = true;
         lift();
@@ -349,7 +451,7 @@ void PlayerBot::steer(eng::Scene&, eng::Object& spider) {
         return;
     }
     onSpot_ = false;
-    walkTowards(spider.position(), target_.object->position(), standing ? kSpotRadius : 0.3f);
+    walkTowards(spider.position(), target_.object->position(), arriveRadius());
     if (target_.object) checkProgress(spider);
 }
 

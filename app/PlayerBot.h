@@ -30,6 +30,14 @@ class Object;
 class Scene;
 }  // namespace eng
 
+namespace game {
+class Coin;
+class Joystick;
+class Seller;
+class SpiderBase;
+class TrapSpawner;
+}  // namespace game
+
 namespace app {
 
 class PlayerBot : public eng::InputSource {
@@ -68,6 +76,16 @@ private:
         double until = 0;
     };
 
+    // What the bot looks at in a scene, found once when the scene is loaded.
+    struct Seen {
+        eng::Ref<game::SpiderBase> spider;
+        eng::Ref<game::Joystick> joystick;
+        std::vector<eng::Ref<game::TrapSpawner>> spots;
+        std::vector<eng::Ref<game::Coin>> coins;
+        std::vector<eng::Ref<game::Seller>> sellers;
+    };
+
+    void look(eng::Scene& scene);
     void decide(eng::Scene& scene);
     bool pressButtons(eng::Scene& scene);
     Target choose(eng::Scene& scene);
@@ -75,6 +93,10 @@ private:
     void steer(eng::Scene& scene, eng::Object& spider);
     void walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius);
     bool arrived(const eng::Object& spider) const;
+    float arriveRadius() const;
+    bool coinTakeable(const eng::Object& o) const;
+    Target nearestCoin(eng::Scene& scene, eng::Vec3 at, float within);
+    Target nearestBuyer(eng::Scene& scene, eng::Vec3 at);
     void checkProgress(eng::Object& spider);
     bool isBlocked(const eng::Object& o) const;
     float pathLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to);
@@ -95,11 +117,14 @@ private:
     int wins_ = 0;
 
     const eng::Scene* scene_ = nullptr;  // the scene last seen, to notice a load
+    Seen seen_;
     Target target_;
     std::vector<Blocked> blocked_;
     double targetSince_ = 0;
-    double nextChoice_ = 0;     // game time of the next look for a better goal
-    double waitingSince_ = -1;  // standing on a spot with nothing caught, since
+    double nextChoice_ = 0;      // game time of the next look for a better goal
+    double waitingSince_ = -1;   // standing on a spot with nothing caught, since
+    double sellProgressAt_ = 0;  // the last cocoon handed over at a buyer
+    int lastCarried_ = 0;
 
     // Walking.
     std::vector<eng::Vec3> path_;
