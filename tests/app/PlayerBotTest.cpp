@@ -2,6 +2,9 @@
 // finger, and a person's touch hands the control back for good.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "app/Options.h"
 #include "app/PlayerBot.h"
 #include "app/Session.h"
@@ -74,6 +77,55 @@ TEST(PlayerBot, APersonsTouchHandsTheControlBack) {
     w.seconds(0.5);
     EXPECT_TRUE(w.stick().dragging());
     EXPECT_GT(w.stick().dir.x, 0.9f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (!f) return text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+// A spider that cannot walk (its speed set to 0 behind the bot's back): the bot sees
+// no progress, steps aside twice, then gives the build spot up and picks something
+// else, saying so in the trace.
+TEST(PlayerBot, NoProgressMakesItStepAsideThenTrySomethingElse) {
+    const std::string trace = testing::TempDir() + "bot-stuck-trace.txt";
+    app::AppOptions options;
+    options.headless = true;
+    options.bot = true;
+    options.level = 1;
+    options.assetsDir = WS_SOURCE_DIR "/assets";
+    options.traceFile = trace;
+    {
+        app::Session session(options, "");
+        session.start();
+        for (auto* s : session.engine().scene()->findAll<game::SpiderBase>()) s->speed = 0;
+        session.engine().runUntil(12.0, kFrame);
+    }
+    const std::string text = readFile(trace);
+    std::remove(trace.c_str());
+    const size_t build = text.find("\"bot\":\"build Spot1");
+    const size_t aside = text.find("no progress towards Spot1 (6.0 m): step aside");
+    const size_t again = text.find("step aside", aside + 1);
+    const size_t giveUp = text.find("no progress towards Spot1 (6.0 m): give it up for a while");
+    ASSERT_NE(build, std::string::npos) << text;
+    ASSERT_NE(aside, std::string::npos) << text;
+    ASSERT_NE(again, std::string::npos) << text;
+    ASSERT_NE(giveUp, std::string::npos) << text;
+    EXPECT_LT(build, aside);
+    EXPECT_LT(again, giveUp);
+    // Given up, the spot is left alone: the next goal is another.
+    const size_t next = text.find("\"bot\":\"", giveUp);
+    ASSERT_NE(next, std::string::npos) << text;
+    EXPECT_EQ(text.find("\"bot\":\"build Spot1", giveUp), std::string::npos) << text;
 }
 
 }  // namespace
