@@ -1,5 +1,9 @@
 #include "app/WindowedRun.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -57,6 +61,15 @@ int runWindowed(const AppOptions& options, Session& session) {
     loop->renderer().overlay().allocationCount = [] { return eng::allocationCount(); };
 
     session.start();
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's animation frames run the loop after main has
+    // returned: the loop lives as long as the page, which gets the exit code.
+    loop.release()->runInBrowser([](eng::PlatformLoop& l, int code) {
+        if (code != 0) std::cerr << "webspinner: " << l.error() << "\n";
+        emscripten_force_exit(code);
+    });
+    return kExitOk;
+#endif
     if (loop->run() != 0) {
         std::cerr << "webspinner: " << loop->error() << "\n";
         return kExitFailure;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Chars.h"
+
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -90,7 +92,7 @@ bool parseFiniteNumber(std::string_view s, double& out) {
         s.remove_prefix(1);
         if (!s.empty() && s[0] == '-') return false;
     }
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = eng::fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

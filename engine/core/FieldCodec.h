@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Math.h"
 #include "engine/core/RefRemap.h"
 #include "engine/core/Reflection.h"
@@ -35,7 +36,7 @@ bool holdsWholeNumber(const Json& j) {
 inline double shortestDouble(float v) {
     if (!std::isfinite(v)) return double(v);
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::strtod(std::string(buf, end).c_str(), nullptr) : double(v);
 }
 
@@ -198,6 +199,7 @@ struct FieldCodec<Ref<T>> {
         if (!j.is_string()) r.fail(p, "expected an object path or null");
         r.resolveObject(p, j.get<std::string>(), [&v, &r, p](Object& o) {
             if constexpr (std::is_same_v<T, Object>) {
+                (void)r;  // used by the other branch only
                 v.reset(&o);
             } else {
                 Component* c = findComponentOfType(o, T::staticType());

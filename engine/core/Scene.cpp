@@ -57,6 +57,7 @@ Scene::~Scene() {
 void Scene::registerObject(Object& o) {
     o.life_->id = engine_.nextId();
     objectById_[o.id()] = &o;
+    treeChanged();
 }
 
 void Scene::registerComponent(Component& c) {
@@ -64,7 +65,13 @@ void Scene::registerComponent(Component& c) {
     componentById_[c.id()] = &c;
     c.slot_ = components_.size();
     components_.push_back(&c);
+    for (int b = 0; b < Component::kHookCount; ++b)
+        if (c.hooks_ & (1u << b)) {
+            c.hookSlot_[b] = uint32_t(hookLists_[b].size());
+            hookLists_[b].push_back(&c);
+        }
     ++liveComponentCount_;
+    treeChanged();
 }
 
 Object& Scene::create(std::string name, Object* parent) {
@@ -83,6 +90,7 @@ Object& Scene::create(std::string name, Object* parent) {
 Object& Scene::createDormant(std::string name, Object* parent) {
     Object& o = create(std::move(name), parent);
     o.dormant_ = true;
+    treeChanged();
     return o;
 }
 
@@ -94,6 +102,7 @@ void Scene::awaken(Object& root) {
         stack.pop_back();
         o->dormant_ = false;
         order.push_back(o);
+        treeChanged();
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     // Every creation hook of the tree runs before any enable hook, so enable
@@ -135,6 +144,7 @@ Object& Scene::cloneTree(const Object& src, Object* parent, RefRemap& map,
     o.tag = src.tag;
     o.layer = src.layer;
     o.activeSelf_ = src.activeSelf_;
+    treeChanged();
     o.localPosition_ = src.localPosition_;
     o.localRotation_ = src.localRotation_;
     o.localScale_ = src.localScale_;
@@ -186,6 +196,7 @@ TemplateRef Scene::templateNamed(const std::string& name) const {
 }
 
 void Scene::markDestroy(Object& o) {
+    treeChanged();
     o.destroyPending_ = true;
     for (auto& c : o.components_) c->destroyed_ = true;
     for (Object* ch : o.children_) markDestroy(*ch);
@@ -200,6 +211,7 @@ void Scene::destroy(Object& o) {
 void Scene::destroy(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    treeChanged();
     componentDestroyQueue_.push_back(&c);
 }
 
@@ -210,8 +222,11 @@ void Scene::finishDestroy(Component& c) {
     scheduler_.cancelOwner(c.id());
     componentById_.erase(c.id());
     components_[c.slot_] = nullptr;
+    for (int b = 0; b < Component::kHookCount; ++b)
+        if (c.hooks_ & (1u << b)) hookLists_[b][c.hookSlot_[b]] = nullptr;
     componentsDirty_ = true;
     --liveComponentCount_;
+    treeChanged();
 }
 
 void Scene::eraseObject(Object& o) {
@@ -221,6 +236,7 @@ void Scene::eraseObject(Object& o) {
     }
     o.children_.clear();
     objectById_.erase(o.id());
+    treeChanged();
 }
 
 Object* Scene::findObject(uint32_t id) const {
@@ -289,11 +305,16 @@ bool Scene::isInvoking(const Component& c, std::string_view op) const {
 
 // ---- frame steps ----
 
+// Calls `hook` on the live, started components whose class overrides it, in
+// creation order. Components added during the walk wait for the next one.
 template <class Hook>
-void Scene::forLive(Hook hook) {
-    const size_t n = components_.size();
+void Scene::forLive(int hookBit, Hook hook) {
+    int b = 0;
+    while ((1 << b) != hookBit) ++b;
+    const std::vector<Component*>& list = hookLists_[b];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->started_ && c->isLive()) guarded(c, [&] { hook(*c); });
     }
 }
@@ -312,7 +333,7 @@ void Scene::runFirstFrames() {
 }
 
 void Scene::runPhysicsStep(float dt) {
-    forLive([](Component& c) { c.onPhysicsStep(); });
+    forLive(Component::kHookPhysicsStep, [](Component& c) { c.onPhysicsStep(); });
     // By index: a hook may create a system (first use), which grows the list.
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->physicsStep(dt); });
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterPhysicsStep(); });
@@ -320,7 +341,7 @@ void Scene::runPhysicsStep(float dt) {
 }
 
 void Scene::runFrame() {
-    forLive([](Component& c) { c.onFrame(); });
+    forLive(Component::kHookFrame, [](Component& c) { c.onFrame(); });
 }
 
 void Scene::runTimers() {
@@ -333,8 +354,11 @@ void Scene::runTimers() {
     if (!firing_.empty()) {
         invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due),
                            invocations_.end());
-        std::stable_sort(firing_.begin(), firing_.end(),
-                         [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+        // Stable insertion sort: the list is short, and std::stable_sort would take a
+        // heap buffer on every frame that fires a call.
+        for (size_t k = 1; k < firing_.size(); ++k)
+            for (size_t j = k; j > 0 && firing_[j].due < firing_[j - 1].due; --j)
+                std::swap(firing_[j], firing_[j - 1]);
         for (size_t k = 0; k < firing_.size(); ++k) {
             Invocation inv = firing_[k];
             if (!inv.target || !findComponent(inv.targetId)) continue;
@@ -348,12 +372,12 @@ void Scene::runTimers() {
 }
 
 void Scene::runAfterFrame() {
-    forLive([](Component& c) { c.onAfterFrame(); });
+    forLive(Component::kHookAfterFrame, [](Component& c) { c.onAfterFrame(); });
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterFrame(); });
 }
 
 void Scene::drawGizmos(Gizmos& g) {
-    forLive([&](Component& c) { c.onDrawGizmos(g); });
+    forLive(Component::kHookGizmos, [&](Component& c) { c.onDrawGizmos(g); });
 }
 
 void Scene::runEndOfFrame() {
@@ -400,6 +424,11 @@ void Scene::runEndOfFrame() {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                           components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        for (int b = 0; b < Component::kHookCount; ++b) {
+            auto& list = hookLists_[b];
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlot_[b] = uint32_t(i);
+        }
         componentsDirty_ = false;
     }
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->endOfFrame(); });
@@ -415,6 +444,7 @@ void Scene::teardown() {
     }
     objects_.clear();
     components_.clear();
+    for (auto& list : hookLists_) list.clear();
 }
 
 }  // namespace eng

@@ -136,9 +136,18 @@ public:
     }
     void missed(const Component* who, const MissingReference& e);
     uint64_t missingReferences() const { return missingReferences_; }
+
+    // Counts changes to the tree: objects made or destroyed, re-parented, shown
+    // or hidden; components added, enabled, disabled or destroyed. Caches of
+    // what the tree holds (the UI's draw order, shown states) compare it.
+    uint64_t treeVersion() const { return treeVersion_; }
+    void treeChanged() { ++treeVersion_; }
     // Destroys every object now (the destructor does it too). The engine calls it
     // before reading the count, so misses in destroy hooks at a scene load are kept.
     void unload() { teardown(); }
+    // True while the scene destroys everything (an unload, a scene load, its end):
+    // destroy hooks can tell a removal in play from the level going away.
+    bool tearingDown() const { return tearingDown_; }
     size_t componentCount() const { return liveComponentCount_; }
 
 private:
@@ -157,7 +166,7 @@ private:
     Object& cloneTree(const Object& src, Object* parent, RefRemap& map,
                       std::vector<std::pair<Component*, const Component*>>& made);
     template <class Hook>
-    void forLive(Hook hook);
+    void forLive(int hookBit, Hook hook);
 
     struct Invocation {
         Component* target;
@@ -176,6 +185,8 @@ private:
     std::unordered_map<uint32_t, Object*> objectById_;
     std::unordered_map<uint32_t, Component*> componentById_;
     std::vector<Component*> components_;  // creation order; null once removed
+    // Per hook, the components whose class overrides it; creation order, null once removed.
+    std::vector<Component*> hookLists_[Component::kHookCount];
     std::vector<uint32_t> pendingStart_;  // component ids
     std::vector<Invocation> firing_;
     std::vector<Invocation> invocations_;
@@ -184,6 +195,7 @@ private:
     std::map<std::string, Object*> templates_;
     std::vector<std::string> loadWarnings_;
     uint64_t missingReferences_ = 0;
+    uint64_t treeVersion_ = 1;
     size_t liveComponentCount_ = 0;
     bool tearingDown_ = false;
     bool componentsDirty_ = false;

@@ -116,7 +116,12 @@ template <class T>
 TypeInfo makeTypeInfo(const char* name) {
     TypeInfo info;
     info.name = name;
-    if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
+    if constexpr (!std::is_abstract_v<T>)
+        info.create = []() -> std::unique_ptr<Component> {
+            auto c = std::make_unique<T>();
+            c->template useHooksOf<T>();
+            return c;
+        };
     TypeBuilder<T> b(info);
     T::describe(b);
     return info;

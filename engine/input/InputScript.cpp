@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/Chars.h"
 #include "engine/core/AssetFile.h"
 
 namespace eng {
@@ -35,7 +36,7 @@ std::string quoted(std::string_view s) {
 template <class T>
 std::string shortest(T v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 

@@ -193,6 +193,8 @@ public:
         return TemplateRef{Ref<Object>(&root), name};
     }
 
+    std::string assetsDir() const override { return assetsDir_; }
+
 private:
     struct Pending {
         std::string path;
@@ -375,17 +377,20 @@ private:
                 desc.enabled = v.get<bool>();
                 continue;
             }
-            if (!desc.type->field(key)) {
+            // A designer field named like a reserved key ("type", "enabled") is
+            // written with a leading '@': "@type": "ladybug".
+            const bool escaped = key.size() > 1 && key[0] == '@';
+            const std::string name = escaped ? key.substr(1) : key;
+            if (!desc.type->field(name)) {
                 std::vector<std::string> names;
                 for (auto& f : desc.type->fields) names.push_back(f.name);
                 failAt(file, p,
                        "unknown field " + inQuotes(key) + " of " + desc.type->name +
-                           suggestion(key, names));
+                           suggestion(name, names));
             }
-            FieldSpec f{key, &v, &file, p, depth};
-            const std::string& name = key;  // a structured binding cannot be captured everywhere
+            FieldSpec f{name, &v, &file, p, depth};
             auto same = std::find_if(desc.fields.begin(), desc.fields.end(),
-                                     [&name](const FieldSpec& x) { return x.name == name; });
+                                     [&](const FieldSpec& x) { return x.name == name; });
             if (same != desc.fields.end())
                 *same = f;
             else

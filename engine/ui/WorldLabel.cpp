@@ -1,5 +1,7 @@
 #include "engine/ui/WorldLabel.h"
 
+#include <cmath>
+
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
@@ -16,6 +18,11 @@ WS_COMPONENT_IMPL(WorldLabel)
 Vec3 WorldLabel::worldPosition() const {
     const Object* t = target.get();
     return (t ? t->position() : object().position()) + offset;
+}
+
+float WorldLabel::scaleFactor() const {
+    const Vec3 s = object().lossyScale();
+    return (std::abs(s.x) + std::abs(s.y)) * 0.5f;
 }
 
 bool WorldLabel::shown() const {
