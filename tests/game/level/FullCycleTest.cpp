@@ -76,8 +76,15 @@ TEST(FullCycleOfLevel1, ACocoonSoldAtAStallCountsDownTheNest) {
         if (!stall || glm::distance(s->object().position(), sp.position()) <
                           glm::distance(stall->object().position(), sp.position()))
             stall = s;
+    eng::Object* model = stall->object().find("Model");
+    ASSERT_NE(model, nullptr);
     sp.setPosition(stall->object().position());
-    level.frames(60);  // 0.5 s wait, the flight, the booking
+    float bounce = 0;
+    for (int k = 0; k < 60; ++k) {  // 0.5 s wait, the flight, the booking, the "pull"
+        level.frames(1);
+        bounce = std::max(bounce, model->localScale().y);
+    }
+    EXPECT_GT(bounce, 1.1f);  // the stall's "pull" bounces it
     EXPECT_TRUE(spider->LstCocoons().empty());
     EXPECT_EQ(level.count("OnDestroyBug"), 1);
     EXPECT_FALSE(cocoon);                       // the spawner removed the sold prey
