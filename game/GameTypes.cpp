@@ -4,6 +4,8 @@
 #include "game/core/Splash.h"
 #include "game/fx/Shake.h"
 #include "game/level/QueenTrigger.h"
+#include "game/legs/Leg.h"
+#include "game/legs/LegController.h"
 #include "game/player/Follow.h"
 #include "game/player/Joystick.h"
 #include "game/player/JumpTrigger.h"
@@ -32,6 +34,9 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<QueenTrigger>();
     // Effects.
     r.add<Shake>();
+    // Procedural legs.
+    r.add<Leg>();
+    r.add<LegController>();
 }
 
 }  // namespace game

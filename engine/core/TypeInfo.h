@@ -59,6 +59,9 @@ public:
                                std::function<void(Object&)> assign) = 0;
     // Loads (once per scene) and returns the named template.
     virtual TemplateRef loadTemplate(const std::string& pointer, const std::string& name) = 0;
+    // The assets folder the file is read from (for fields that name asset files of
+    // their own, such as curves); empty when there is none.
+    virtual std::string assetsDir() const { return {}; }
 };
 
 // Old-to-new mapping used when a template is copied.

@@ -181,6 +181,8 @@ public:
         return TemplateRef{Ref<Object>(&root), name};
     }
 
+    std::string assetsDir() const override { return assetsDir_; }
+
 private:
     struct Pending {
         std::string path;
