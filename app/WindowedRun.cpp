@@ -89,6 +89,7 @@ int runWindowed(const AppOptions& options, Session& session) {
 
     const eng::ScreenMetrics m0 = window->metrics();
     screen.setSize(m0.drawableWidth, m0.drawableHeight);
+    screen.pixelsPerDp = eng::pixelsPerDp(m0);
     session.start();
 
     bool quit = false, shotTaken = false;
@@ -179,6 +180,7 @@ int runWindowed(const AppOptions& options, Session& session) {
         const eng::ScreenMetrics m = window->metrics();
         if (m.drawableWidth != screen.width || m.drawableHeight != screen.height)
             screen.setSize(m.drawableWidth, m.drawableHeight);
+        screen.pixelsPerDp = eng::pixelsPerDp(m);
 
         const Clock::time_point now = Clock::now();
         float real = std::chrono::duration<float>(now - last).count();

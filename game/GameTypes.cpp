@@ -2,10 +2,13 @@
 
 #include "game/core/Gameplay.h"
 #include "game/core/Splash.h"
+#include "game/fx/BillboardFX.h"
+#include "game/fx/Bouncing.h"
 #include "game/fx/Shake.h"
-#include "game/level/QueenTrigger.h"
+#include "game/fx/SphereGizmo.h"
 #include "game/legs/Leg.h"
 #include "game/legs/LegController.h"
+#include "game/level/QueenTrigger.h"
 #include "game/player/Follow.h"
 #include "game/player/Joystick.h"
 #include "game/player/JumpTrigger.h"
@@ -14,6 +17,9 @@
 #include "game/player/SpiderBase.h"
 #include "game/trade/Coin.h"
 #include "game/trade/Seller.h"
+#include "game/trade/Toad.h"
+#include "game/ui/Guide.h"
+#include "game/ui/UIController.h"
 
 namespace game {
 
@@ -30,10 +36,17 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     // Trade.
     r.add<Seller>();
     r.add<Coin>();
+    r.add<Toad>();
     // Level end.
     r.add<QueenTrigger>();
     // Effects.
     r.add<Shake>();
+    r.add<Bouncing>();
+    r.add<BillboardFX>();
+    r.add<SphereGizmo>();
+    // Head-up display.
+    r.add<UIController>();
+    r.add<Guide>();
     // Procedural legs.
     r.add<Leg>();
     r.add<LegController>();

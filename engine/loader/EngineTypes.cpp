@@ -1,4 +1,5 @@
 #include "engine/core/ComponentRegistry.h"
+#include "engine/loader/Bindings.h"
 
 namespace eng {
 
@@ -7,6 +8,8 @@ void registerEngineTypes(ComponentRegistry& r) {
     registerUiTypes(r);
     registerAnimTypes(r);
     registerGfxTypes(r);
+    r.add<StartBindings>();
+    r.add<TriggerBindings>();
 }
 
 }  // namespace eng
