@@ -35,8 +35,9 @@ struct Level {
         eng::registerEngineTypes(registry);
         registry.add<Tally>();
         scene = &engine.setScene(eng::loadSceneText(
-            engine, registry, R"({"objects": [{"name": "Game", "components": [{"type": "Tally"}]}, )" +
-                                  objects + "]}",
+            engine, registry,
+            R"({"objects": [{"name": "Game", "components": [{"type": "Tally"}]}, )" + objects +
+                "]}",
             "bindings.json", "", 1));
     }
     Tally& tally() { return *scene->find("Game")->get<Tally>(); }

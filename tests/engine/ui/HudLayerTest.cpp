@@ -53,9 +53,9 @@ TEST(Slider, StepsAreTheWholeUnitsBetweenTheBounds) {
         int steps, filled;
     };
     const Case cases[] = {
-        {true, 0, 4, 0, 4, 0},  {true, 0, 4, 2, 4, 2},  {true, 0, 4, 4, 4, 4},
+        {true, 0, 4, 0, 4, 0}, {true, 0, 4, 2, 4, 2},  {true, 0, 4, 4, 4, 4},
         {true, 0, 0, 0, 0, 0},  // an empty table: a plain, empty bar
-        {true, 1, 3, 2, 2, 1},  {false, 0, 4, 2, 0, 0}, {true, 0, 100, 5, 0, 0},  // too many
+        {true, 1, 3, 2, 2, 1}, {false, 0, 4, 2, 0, 0}, {true, 0, 100, 5, 0, 0},  // too many
     };
     UiWorld w;
     for (const Case& c : cases) {
@@ -75,8 +75,8 @@ TEST(Panel, ItsScaleScalesTheSubtreeAroundThePivot) {
     // A panel centred on screen with its pivot at its centre; a button near a corner.
     eng::Object& panel =
         w.element("Panel", nullptr, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(400, 300));
-    eng::Object& button = w.element("Buy", &panel, Vec2(1, 1), Vec2(1, 1), Vec2(-10, -10),
-                                    Vec2(100, 50));
+    eng::Object& button =
+        w.element("Buy", &panel, Vec2(1, 1), Vec2(1, 1), Vec2(-10, -10), Vec2(100, 50));
     auto& click = button.add<eng::Button>();
     int clicks = 0;
     click.addListener([&] { ++clicks; });

@@ -132,9 +132,9 @@ TEST(Toad, AKindNotWantedCountsBelowZeroAndNeverSendsItAway) {
 }
 
 TEST(Toad, ACocoonInFlightIsBookedAfterTheDepartureWithoutASecondLeap) {
-    ToadWorld w(1, 3, 3);
+    ToadWorld w(1, 1, 3);
     TestBug& a = w.carry(BugType::fly);
-    TestBug& b = w.carry(BugType::fly);
+    TestBug& b = w.carry(BugType::ladybug);  // its count reaches 0 too, after the departure
     w.spider->ClearList(a);
     w.spider->ClearList(b);
     w.toad->AddPayment(a);
@@ -146,13 +146,16 @@ TEST(Toad, ACocoonInFlightIsBookedAfterTheDepartureWithoutASecondLeap) {
     w.seconds(0.2f);
     EXPECT_TRUE(w.toad->Completed());
     EXPECT_EQ(w.sold, 2);
-    EXPECT_EQ(w.labels(), "-1 3 3");
-    w.seconds(3.0f);
+    EXPECT_EQ(w.labels(), "0 0 3");
+    // One leap: the model only ever moves on along it, and the level changes once.
+    float z = w.model->position().z;
+    for (int k = 0; k < 200; ++k) {
+        w.frames(1, 0.02f);
+        ASSERT_GE(w.model->position().z, z - 1e-4f) << "restarted at frame " << k;
+        z = w.model->position().z;
+    }
+    EXPECT_NEAR(z, 30.0f, 0.01f);
     EXPECT_FALSE(w.barrier->activeSelf());
-    w.barrier->setActive(true);  // a second leap would switch it off again
-    w.seconds(4.0f);
-    EXPECT_TRUE(w.barrier->activeSelf());
-    EXPECT_NEAR(w.model->position().z, 30.0f, 0.01f);
 }
 
 TEST(Toad, AfterTheDepartureTheRestStaysOnTheBackAndNewVisitsAreIgnored) {
