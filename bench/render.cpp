@@ -35,6 +35,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
 #include "engine/alloc/AllocCounter.h"
+#include "engine/core/TypeInfo.h"
 
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AssetFile.h"
+#include "engine/core/FieldCodec.h"
 
 namespace eng {
 

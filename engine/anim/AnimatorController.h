@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
 

@@ -1,3 +1,4 @@
+#include "engine/core/TypeInfo.h"
 #include "engine/anim/TwoBoneIK.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "engine/core/TypeInfo.h"
 #include "engine/anim/WorldSpace.h"
 
 #include "engine/core/Object.h"

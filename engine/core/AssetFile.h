@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/TypeInfo.h"  // Json, AssetError
+#include "engine/core/AssetError.h"
+#include "engine/core/Json.h"
 
 namespace eng {
 

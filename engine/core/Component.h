@@ -19,6 +19,8 @@ class Gizmos;
 struct Time;
 struct TypeInfo;
 class Random;
+template <class T>
+class TypeBuilder;
 
 class Component {
 public:

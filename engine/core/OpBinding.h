@@ -15,7 +15,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
+#include "engine/core/RefRemap.h"
 
 namespace eng {
 

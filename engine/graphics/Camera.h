@@ -7,7 +7,7 @@
 // the screen). Screen positions are pixels from the bottom-left corner.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 
 void CameraNoise::describe(TypeBuilder<CameraNoise>& b) {

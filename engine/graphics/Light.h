@@ -3,7 +3,7 @@
 // the scene's ambient light (sky from above, ground bounce from below).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 // trees of these, declared in templates.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/MeshBuilder.h"
 
 namespace eng {

@@ -1,5 +1,6 @@
 #include "engine/loader/Bindings.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 
 namespace eng {

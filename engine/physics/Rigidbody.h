@@ -5,7 +5,7 @@
 // kinematic bodies follow their object's transform (tweens, parents, code).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
 

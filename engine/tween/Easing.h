@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace eng {
 

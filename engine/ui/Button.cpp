@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 
 void Button::describe(TypeBuilder<Button>& b) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/OpBinding.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace eng {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 

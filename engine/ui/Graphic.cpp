@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {

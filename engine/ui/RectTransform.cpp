@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 
 void Slider::describe(TypeBuilder<Slider>& b) {

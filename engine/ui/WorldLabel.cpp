@@ -1,6 +1,7 @@
 #include "engine/ui/WorldLabel.h"
 
 #include <cmath>
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MissingReference.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

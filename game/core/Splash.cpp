@@ -2,6 +2,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
 
 // Set by the build (the WS_ANALYTICS_KEY cache variable). Without it the reporting
 // service refuses the empty key and stays off; the game runs the same.

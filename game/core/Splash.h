@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
-#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/fx/BillboardFX.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/graphics/Camera.h"

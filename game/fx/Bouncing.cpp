@@ -1,5 +1,6 @@
 #include "game/fx/Bouncing.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 

@@ -1,3 +1,4 @@
+#include "engine/core/TypeInfo.h"
 #include "game/fx/Shake.h"
 
 #include "engine/core/Object.h"

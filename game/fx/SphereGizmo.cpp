@@ -1,5 +1,6 @@
 #include "game/fx/SphereGizmo.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"

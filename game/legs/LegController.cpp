@@ -1,3 +1,4 @@
+#include "engine/core/TypeInfo.h"
 #include "game/legs/LegController.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "engine/core/TypeInfo.h"
 #include "game/level/QueenTrigger.h"
 
 #include "engine/core/Object.h"

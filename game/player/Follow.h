@@ -3,7 +3,7 @@
 // zone so that it rests once it is close enough.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

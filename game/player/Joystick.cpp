@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "game/core/Gameplay.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "game/player/SpiderBase.h"
 

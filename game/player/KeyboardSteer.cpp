@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "game/core/Gameplay.h"
 #include "game/player/Joystick.h"

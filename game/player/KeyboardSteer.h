@@ -7,7 +7,7 @@
 // while the debug overlay's free camera (tag "DebugCamera") is shown.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // Arrows/WASD move it along its own axes, Q and E turn it about its vertical axis.
 // It talks to nothing but its own transform.
 #include "engine/core/Component.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/TypeInfo.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

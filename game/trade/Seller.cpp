@@ -1,3 +1,4 @@
+#include "engine/core/TypeInfo.h"
 #include "game/trade/Seller.h"
 
 #include <algorithm>

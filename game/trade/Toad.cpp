@@ -1,5 +1,6 @@
 #include "game/trade/Toad.h"
 
+#include "engine/core/TypeInfo.h"
 #include <algorithm>
 
 #include "engine/anim/Animator.h"

@@ -1,5 +1,6 @@
 #include "game/ui/Guide.h"
 
+#include "engine/core/TypeInfo.h"
 #include "engine/core/Object.h"
 #include "game/core/Gameplay.h"
 

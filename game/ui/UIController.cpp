@@ -1,5 +1,6 @@
 #include "game/ui/UIController.h"
 
+#include "engine/core/TypeInfo.h"
 #include <string>
 
 #include "engine/core/Object.h"

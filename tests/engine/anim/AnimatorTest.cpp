@@ -3,6 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/TypeInfo.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // with their pointers; numbers and quotes for messages.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AssetFile.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "TestComponents.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace coretest {
 
 void Recorder::describe(eng::TypeBuilder<Recorder>& b) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "TestComponents.h"
+#include "engine/core/TypeInfo.h"
 
 using coretest::Log;
 using coretest::Recorder;

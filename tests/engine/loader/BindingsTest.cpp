@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/TypeInfo.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"

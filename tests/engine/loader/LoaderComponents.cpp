@@ -1,5 +1,7 @@
 #include "LoaderComponents.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace eng {
 template <>
 struct EnumNames<loadertest::Kind> {

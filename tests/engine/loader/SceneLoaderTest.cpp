@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "LoaderComponents.h"
 #include "engine/loader/SceneLoader.h"

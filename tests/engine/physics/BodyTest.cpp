@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "PhysicsFixture.h"
+#include "engine/core/TypeInfo.h"
 
 using phystest::kStep;
 using phystest::PhysicsScene;

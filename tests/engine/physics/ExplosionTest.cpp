@@ -1,5 +1,6 @@
 // The explosion impulse: linear fall-off to the radius, nothing beyond it.
 #include "PhysicsFixture.h"
+#include "engine/core/TypeInfo.h"
 
 using phystest::PhysicsScene;
 

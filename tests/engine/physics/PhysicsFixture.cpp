@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "engine/core/TypeInfo.h"
+
 namespace phystest {
 
 void TriggerLog::describe(eng::TypeBuilder<TriggerLog>& b) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "PhysicsFixture.h"
+#include "engine/core/TypeInfo.h"
 
 using phystest::PhysicsScene;
 using phystest::TriggerLog;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/tween/Tween.h"
 
 namespace {

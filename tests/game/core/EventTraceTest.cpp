@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/EventTrace.h"
 #include "game/core/Gameplay.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/MissingReference.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/tween/Spline.h"
 #include "game/player/JumpTrigger.h"
 #include "tests/game/player/SpiderWorld.h"

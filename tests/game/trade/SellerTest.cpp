@@ -2,6 +2,7 @@
 // greeting of a spider that walks in.
 #include <map>
 
+#include "engine/core/TypeInfo.h"
 #include "tests/game/trade/TradeWorld.h"
 
 namespace tradetest {
