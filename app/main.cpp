@@ -8,7 +8,7 @@
 #include "app/Options.h"
 #include "app/Session.h"
 #include "app/WindowedRun.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/AssetError.h"
 
 namespace {
 
@@ -22,7 +22,13 @@ std::string programPath(const char* argv0) {
 
 int run(const app::AppOptions& options, const std::string& program) {
     try {
+#ifdef __EMSCRIPTEN__
+        // In a browser the page's frames go on after main returns: the session
+        // lives as long as the page.
+        app::Session& session = *new app::Session(options, program);
+#else
         app::Session session(options, program);
+#endif
 #if WS_HAVE_RENDER
         if (!options.headless) return app::runWindowed(options, session);
 #else

@@ -20,6 +20,12 @@
 #include "game/trade/Toad.h"
 #include "game/ui/Guide.h"
 #include "game/ui/UIController.h"
+#include "game/prey/BugSpawner.h"
+#include "game/prey/Cricket.h"
+#include "game/prey/Fly.h"
+#include "game/prey/Ladybug.h"
+#include "game/traps/Trap.h"
+#include "game/traps/TrapSpawner.h"
 
 namespace game {
 
@@ -47,9 +53,17 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     // Head-up display.
     r.add<UIController>();
     r.add<Guide>();
+    // Prey.
+    r.add<BugSpawner>();
+    r.add<Fly>();
+    r.add<Cricket>();
+    r.add<Ladybug>();
     // Procedural legs.
     r.add<Leg>();
     r.add<LegController>();
+    // Traps.
+    r.add<Trap>();
+    r.add<TrapSpawner>();
 }
 
 }  // namespace game

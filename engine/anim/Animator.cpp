@@ -10,8 +10,8 @@
 namespace eng {
 
 void Animator::describe(TypeBuilder<Animator>& b) {
-    b.field("controller", &Animator::controller);
-    b.field("speed", &Animator::speed);
+    b.field("controller", &Animator::controller, eng::assetNameRule());
+    b.field("speed", &Animator::speed, eng::inRange(0, 100));
 }
 WS_COMPONENT_IMPL(Animator)
 
@@ -21,7 +21,15 @@ void Animator::onCreate() {
     if (!controller.empty() && !dir.empty()) {
         const std::string path =
             dir + (dir.back() == '/' ? "" : "/") + "animators/" + controller + ".json";
-        asset_ = engine().service<AnimatorControllers>().get(path);
+        try {
+            asset_ = engine().service<AnimatorControllers>().get(path);
+        } catch (const AssetError& e) {
+            // A file that is missing (or no file) says who asked for it.
+            if (e.file() != path || !e.pointer().empty()) throw;
+            throw AssetError(e.file(), e.pointer(),
+                             e.message() + " (the controller '" + controller +
+                                 "' of the Animator on '" + objectPath(object()) + "')");
+        }
         enter(asset_->defaultState, false);
         stateChanges_ = 0;  // the default state is where it starts, not a change
     }
@@ -202,7 +210,7 @@ void AnimatorSystem::afterFrame() {
     // By index: an update never adds animators, but keep it safe against it.
     for (size_t i = 0; i < animators_.size(); ++i)
         if (Animator* a = animators_[i].get(); a && a->isLive())
-            scene_.guarded([&] { a->update(dt); });
+            scene_.guarded(a, [&] { a->update(dt); });
 }
 
 }  // namespace eng

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/TypeInfo.h"
+#include "engine/core/AssetError.h"
+#include "engine/core/FieldCodec.h"
 
 namespace eng {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

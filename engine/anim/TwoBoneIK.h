@@ -20,7 +20,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

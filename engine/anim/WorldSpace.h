@@ -5,7 +5,6 @@
 // object it was taken from.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 

@@ -24,7 +24,9 @@ bool Component::isLive() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!object_ || object_->isTemplate()) return;
+    if (!object_) return;
+    scene().treeChanged();
+    if (object_->isTemplate()) return;
     if (on)
         scene().enableIfLive(*this);
     else

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -64,6 +65,59 @@ public:
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
+    // The per-frame hooks a class overrides. The scene calls each hook only on
+    // the components whose class overrides it, so a component without a frame
+    // step costs nothing per frame.
+    enum Hook : uint8_t {
+        kHookPhysicsStep = 1,
+        kHookFrame = 2,
+        kHookAfterFrame = 4,
+        kHookGizmos = 8,
+        kAllHooks = 15,
+    };
+    static constexpr int kHookCount = 4;
+    // Found from the member types: `&T::onFrame` names Component's own hook
+    // unless T or one of its bases declares it again. A hook that cannot be
+    // named from here (private in a class without WS_COMPONENT) counts as
+    // overridden, so it is always called.
+    template <class T>
+    static constexpr uint8_t hooksOf() {
+        uint8_t m = 0;
+        if constexpr (requires { &T::onPhysicsStep; }) {
+            if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+                m |= kHookPhysicsStep;
+        } else {
+            m |= kHookPhysicsStep;
+        }
+        if constexpr (requires { &T::onFrame; }) {
+            if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>)
+                m |= kHookFrame;
+        } else {
+            m |= kHookFrame;
+        }
+        if constexpr (requires { &T::onAfterFrame; }) {
+            if constexpr (!std::is_same_v<decltype(&T::onAfterFrame), void (Component::*)()>)
+                m |= kHookAfterFrame;
+        } else {
+            m |= kHookAfterFrame;
+        }
+        if constexpr (requires { &T::onDrawGizmos; }) {
+            if constexpr (!std::is_same_v<decltype(&T::onDrawGizmos),
+                                          void (Component::*)(Gizmos&)>)
+                m |= kHookGizmos;
+        } else {
+            m |= kHookGizmos;
+        }
+        return m;
+    }
+    // Called when a component of class T is made (add<T>(), the type table's
+    // factory); components made otherwise get every hook called.
+    template <class T>
+    void useHooksOf() {
+        hooks_ = hooksOf<T>();
+    }
+    uint8_t hooks() const { return hooks_; }
+
     // Lifecycle hooks.
     virtual void onCreate() {}
     virtual void onEnable() {}
@@ -89,7 +143,9 @@ private:
     bool startQueued_ = false;
     bool enabledHookRan_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
+    uint8_t hooks_ = kAllHooks;
     size_t slot_ = 0;  // index in the scene's component list
+    uint32_t hookSlot_[kHookCount] = {};  // index in the scene's list of each hook
 };
 
 }  // namespace eng
@@ -97,6 +153,8 @@ private:
 // Declares the reflection entry point of a component class. Put in the class body;
 // define `void T::describe(eng::TypeBuilder<T>&)` and WS_COMPONENT_IMPL(T) in the .cpp.
 #define WS_COMPONENT(T)                                                          \
+    friend class ::eng::Component; /* finds which hooks T overrides */           \
+                                                                                 \
 public:                                                                          \
     static constexpr const char* kKindName = #T;                                 \
     static const ::eng::TypeInfo& staticType();                                  \
@@ -107,6 +165,8 @@ private:
 
 // For abstract components: reflection without a factory.
 #define WS_ABSTRACT_COMPONENT(T)                                                 \
+    friend class ::eng::Component; /* finds which hooks T overrides */           \
+                                                                                 \
 public:                                                                          \
     static constexpr const char* kKindName = #T;                                 \
     static const ::eng::TypeInfo& staticType();                                  \

@@ -10,15 +10,25 @@ namespace eng {
 Object::~Object() = default;
 
 bool Object::activeInHierarchy() const {
+    // Cached until the tree changes: every hook call of a frame asks.
+    const uint64_t v = scene_->treeVersion();
+    if (shownVersion_ == v) return shownCached_;
+    bool shown = true;
     for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_ || o->dormant_) return false;
-    return true;
+        if (!o->activeSelf_ || o->dormant_) {
+            shown = false;
+            break;
+        }
+    shownCached_ = shown;
+    shownVersion_ = v;
+    return shown;
 }
 
 void Object::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    scene_->treeChanged();
     propagateActivation(was);
 }
 
@@ -117,6 +127,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    scene_->treeChanged();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -131,6 +142,7 @@ Component& Object::addComponent(std::unique_ptr<Component> c, bool awaken) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
+    scene_->treeChanged();
     scene_->registerComponent(ref);
     if (awaken && !dormant_) {
         scene_->createHook(ref);

@@ -86,6 +86,7 @@ public:
     template <class T, class... A>
     T& add(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->template useHooksOf<T>();
         T& ref = *c;
         addComponent(std::move(c), true);
         return ref;
@@ -154,6 +155,8 @@ private:
     bool activeSelf_ = true;
     bool dormant_ = false;  // part of a template: no hooks ever run
     bool destroyPending_ = false;
+    mutable bool shownCached_ = false;
+    mutable uint64_t shownVersion_ = 0;  // tree version shownCached_ was read at
 };
 
 }  // namespace eng

@@ -29,11 +29,11 @@ bool callBinding(const OpBinding& b) {
     return true;
 }
 
-int callBindings(Scene& scene, const std::vector<OpBinding>& list) {
+int callBindings(const Component& owner, const std::vector<OpBinding>& list) {
     const std::vector<OpBinding> copy = list;
     int failed = 0;
     for (const OpBinding& b : copy)
-        scene.guarded([&] {
+        owner.scene().guarded(&owner, [&] {
             if (!callBinding(b)) ++failed;
         });
     return failed;

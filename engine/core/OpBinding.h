@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/FieldCodec.h"
 #include "engine/core/Reflection.h"
 
 namespace eng {
@@ -38,7 +38,7 @@ bool callBinding(const OpBinding& b);
 // Calls every binding of `list` in order (a copy: a call may change the list),
 // each guarded on its own so that one missing reference does not stop the rest.
 // Returns how many were skipped for an argument that did not fit.
-int callBindings(Scene& scene, const std::vector<OpBinding>& list);
+int callBindings(const Component& owner, const std::vector<OpBinding>& list);
 
 template <>
 struct FieldCodec<OpBinding> {

@@ -1,8 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
@@ -31,19 +31,33 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
     scheduler_.onError = [this](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
-        } catch (const MissingReference&) {
-            ++missingReferences_;
+        } catch (const MissingReference& e) {
+            missed(nullptr, e);
         }
     };
 }
 
-Scene::~Scene() { teardown(); }
+void Scene::missed(const Component* who, const MissingReference& e) {
+    ++missingReferences_;
+    MissingReport report;
+    if (who) {
+        report.object = objectPath(who->object());
+        report.component = who->type().name;
+    }
+    report.what = e.what();
+    engine_.noteMissing(std::move(report));
+}
+
+Scene::~Scene() {
+    teardown();
+}
 
 // ---- objects ----
 
 void Scene::registerObject(Object& o) {
     o.life_->id = engine_.nextId();
     objectById_[o.id()] = &o;
+    treeChanged();
 }
 
 void Scene::registerComponent(Component& c) {
@@ -51,7 +65,13 @@ void Scene::registerComponent(Component& c) {
     componentById_[c.id()] = &c;
     c.slot_ = components_.size();
     components_.push_back(&c);
+    for (int b = 0; b < Component::kHookCount; ++b)
+        if (c.hooks_ & (1u << b)) {
+            c.hookSlot_[b] = uint32_t(hookLists_[b].size());
+            hookLists_[b].push_back(&c);
+        }
     ++liveComponentCount_;
+    treeChanged();
 }
 
 Object& Scene::create(std::string name, Object* parent) {
@@ -70,6 +90,7 @@ Object& Scene::create(std::string name, Object* parent) {
 Object& Scene::createDormant(std::string name, Object* parent) {
     Object& o = create(std::move(name), parent);
     o.dormant_ = true;
+    treeChanged();
     return o;
 }
 
@@ -81,6 +102,7 @@ void Scene::awaken(Object& root) {
         stack.pop_back();
         o->dormant_ = false;
         order.push_back(o);
+        treeChanged();
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     // Every creation hook of the tree runs before any enable hook, so enable
@@ -94,20 +116,20 @@ void Scene::awaken(Object& root) {
 void Scene::createHook(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
-    guarded([&] { c.onCreate(); });
+    guarded(&c, [&] { c.onCreate(); });
 }
 
 void Scene::enableIfLive(Component& c) {
     if (!c.created_ || c.enabledHookRan_ || !c.isLive()) return;
     c.enabledHookRan_ = true;
-    guarded([&] { c.onEnable(); });
+    guarded(&c, [&] { c.onEnable(); });
     queueStart(c);
 }
 
 void Scene::disableHook(Component& c) {
     if (!c.enabledHookRan_) return;
     c.enabledHookRan_ = false;
-    guarded([&] { c.onDisable(); });
+    guarded(&c, [&] { c.onDisable(); });
 }
 
 void Scene::queueStart(Component& c) {
@@ -122,6 +144,7 @@ Object& Scene::cloneTree(const Object& src, Object* parent, RefRemap& map,
     o.tag = src.tag;
     o.layer = src.layer;
     o.activeSelf_ = src.activeSelf_;
+    treeChanged();
     o.localPosition_ = src.localPosition_;
     o.localRotation_ = src.localRotation_;
     o.localScale_ = src.localScale_;
@@ -162,7 +185,9 @@ Object& Scene::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, O
     return instantiate(t.root.require(), position, rotation, parent);
 }
 
-void Scene::addTemplate(const std::string& name, Object& root) { templates_[name] = &root; }
+void Scene::addTemplate(const std::string& name, Object& root) {
+    templates_[name] = &root;
+}
 
 TemplateRef Scene::templateNamed(const std::string& name) const {
     auto it = templates_.find(name);
@@ -171,6 +196,7 @@ TemplateRef Scene::templateNamed(const std::string& name) const {
 }
 
 void Scene::markDestroy(Object& o) {
+    treeChanged();
     o.destroyPending_ = true;
     for (auto& c : o.components_) c->destroyed_ = true;
     for (Object* ch : o.children_) markDestroy(*ch);
@@ -185,18 +211,22 @@ void Scene::destroy(Object& o) {
 void Scene::destroy(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    treeChanged();
     componentDestroyQueue_.push_back(&c);
 }
 
 void Scene::finishDestroy(Component& c) {
     disableHook(c);
-    if (c.created_) guarded([&] { c.onDestroy(); });
+    if (c.created_) guarded(&c, [&] { c.onDestroy(); });
     cancelInvoke(c, {});
     scheduler_.cancelOwner(c.id());
     componentById_.erase(c.id());
     components_[c.slot_] = nullptr;
+    for (int b = 0; b < Component::kHookCount; ++b)
+        if (c.hooks_ & (1u << b)) hookLists_[b][c.hookSlot_[b]] = nullptr;
     componentsDirty_ = true;
     --liveComponentCount_;
+    treeChanged();
 }
 
 void Scene::eraseObject(Object& o) {
@@ -206,6 +236,7 @@ void Scene::eraseObject(Object& o) {
     }
     o.children_.clear();
     objectById_.erase(o.id());
+    treeChanged();
 }
 
 Object* Scene::findObject(uint32_t id) const {
@@ -257,8 +288,11 @@ void Scene::invoke(Component& c, std::string_view op, float delay) {
 }
 
 void Scene::cancelInvoke(const Component& c, std::string_view op) {
-    auto match = [&](const Invocation& i) { return i.targetId == c.id() && (op.empty() || i.op == op); };
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match), invocations_.end());
+    auto match = [&](const Invocation& i) {
+        return i.targetId == c.id() && (op.empty() || i.op == op);
+    };
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match),
+                       invocations_.end());
     for (auto& f : firing_)
         if (match(f)) f.target = nullptr;
 }
@@ -271,12 +305,17 @@ bool Scene::isInvoking(const Component& c, std::string_view op) const {
 
 // ---- frame steps ----
 
+// Calls `hook` on the live, started components whose class overrides it, in
+// creation order. Components added during the walk wait for the next one.
 template <class Hook>
-void Scene::forLive(Hook hook) {
-    const size_t n = components_.size();
+void Scene::forLive(int hookBit, Hook hook) {
+    int b = 0;
+    while ((1 << b) != hookBit) ++b;
+    const std::vector<Component*>& list = hookLists_[b];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isLive()) guarded([&] { hook(*c); });
+        Component* c = list[i];
+        if (c && c->started_ && c->isLive()) guarded(c, [&] { hook(*c); });
     }
 }
 
@@ -289,12 +328,12 @@ void Scene::runFirstFrames() {
         c->startQueued_ = false;
         if (c->started_ || !c->isLive()) continue;  // queued again when shown
         c->started_ = true;
-        guarded([&] { c->onFirstFrame(); });
+        guarded(c, [&] { c->onFirstFrame(); });
     }
 }
 
 void Scene::runPhysicsStep(float dt) {
-    forLive([](Component& c) { c.onPhysicsStep(); });
+    forLive(Component::kHookPhysicsStep, [](Component& c) { c.onPhysicsStep(); });
     // By index: a hook may create a system (first use), which grows the list.
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->physicsStep(dt); });
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterPhysicsStep(); });
@@ -302,7 +341,7 @@ void Scene::runPhysicsStep(float dt) {
 }
 
 void Scene::runFrame() {
-    forLive([](Component& c) { c.onFrame(); });
+    forLive(Component::kHookFrame, [](Component& c) { c.onFrame(); });
 }
 
 void Scene::runTimers() {
@@ -315,13 +354,16 @@ void Scene::runTimers() {
     if (!firing_.empty()) {
         invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due),
                            invocations_.end());
-        std::stable_sort(firing_.begin(), firing_.end(),
-                         [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+        // Stable insertion sort: the list is short, and std::stable_sort would take a
+        // heap buffer on every frame that fires a call.
+        for (size_t k = 1; k < firing_.size(); ++k)
+            for (size_t j = k; j > 0 && firing_[j].due < firing_[j - 1].due; --j)
+                std::swap(firing_[j], firing_[j - 1]);
         for (size_t k = 0; k < firing_.size(); ++k) {
             Invocation inv = firing_[k];
             if (!inv.target || !findComponent(inv.targetId)) continue;
             Component* c = inv.target;
-            if (auto* op = c->type().op(inv.op)) guarded([&] { (*op)(*c, Json()); });
+            if (auto* op = c->type().op(inv.op)) guarded(c, [&] { (*op)(*c, Json()); });
         }
         firing_.clear();
     }
@@ -330,12 +372,12 @@ void Scene::runTimers() {
 }
 
 void Scene::runAfterFrame() {
-    forLive([](Component& c) { c.onAfterFrame(); });
+    forLive(Component::kHookAfterFrame, [](Component& c) { c.onAfterFrame(); });
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterFrame(); });
 }
 
 void Scene::drawGizmos(Gizmos& g) {
-    forLive([&](Component& c) { c.onDrawGizmos(g); });
+    forLive(Component::kHookGizmos, [&](Component& c) { c.onDrawGizmos(g); });
 }
 
 void Scene::runEndOfFrame() {
@@ -346,9 +388,10 @@ void Scene::runEndOfFrame() {
         for (Component* c : comps) finishDestroy(*c);
         for (Component* c : comps) {
             auto& list = c->object().components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                list.end());
         }
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
@@ -372,13 +415,20 @@ void Scene::runEndOfFrame() {
         if (!objs.empty())
             objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                           [this](const std::unique_ptr<Object>& o) {
-                                              return o->destroyPending_ && !objectById_.count(o->id());
+                                              return o->destroyPending_ &&
+                                                     !objectById_.count(o->id());
                                           }),
                            objects_.end());
     }
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        for (int b = 0; b < Component::kHookCount; ++b) {
+            auto& list = hookLists_[b];
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlot_[b] = uint32_t(i);
+        }
         componentsDirty_ = false;
     }
     for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->endOfFrame(); });
@@ -394,6 +444,7 @@ void Scene::teardown() {
     }
     objects_.clear();
     components_.clear();
+    for (auto& list : hookLists_) list.clear();
 }
 
 }  // namespace eng

@@ -11,6 +11,10 @@
 
 namespace eng {
 
+// Objects with this tag are the debug overlay's free camera: the windowed run
+// shows them while the overlay is on and hides them otherwise.
+inline constexpr const char* kFreeCameraTag = "DebugCamera";
+
 class Camera : public Component {
     WS_COMPONENT(Camera)
 public:

@@ -11,7 +11,7 @@ void StartBindings::describe(TypeBuilder<StartBindings>& b) {
 WS_COMPONENT_IMPL(StartBindings)
 
 void StartBindings::onFirstFrame() {
-    failed_ += callBindings(scene(), onStart);
+    failed_ += callBindings(*this, onStart);
 }
 
 void TriggerBindings::describe(TypeBuilder<TriggerBindings>& b) {
@@ -26,11 +26,11 @@ bool TriggerBindings::counts(Collider& other) const {
 }
 
 void TriggerBindings::onTriggerEnter(Collider& other) {
-    if (counts(other)) failed_ += callBindings(scene(), onEnter);
+    if (counts(other)) failed_ += callBindings(*this, onEnter);
 }
 
 void TriggerBindings::onTriggerLeave(Collider& other) {
-    if (counts(other)) failed_ += callBindings(scene(), onLeave);
+    if (counts(other)) failed_ += callBindings(*this, onLeave);
 }
 
 }  // namespace eng

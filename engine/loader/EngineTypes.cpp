@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/loader/Bindings.h"
+#include "engine/nav/NavTypes.h"
 
 namespace eng {
 
@@ -10,6 +11,8 @@ void registerEngineTypes(ComponentRegistry& r) {
     registerGfxTypes(r);
     r.add<StartBindings>();
     r.add<TriggerBindings>();
+    registerNavTypes(r);
+    registerFxTypes(r);
 }
 
 }  // namespace eng

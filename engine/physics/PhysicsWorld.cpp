@@ -865,7 +865,7 @@ void PhysicsWorld::deliverTo(Object& o, const Pair& p, uint32_t otherId, Event e
         Component* c = scene_.findComponent(id);
         auto* other = dynamic_cast<Collider*>(scene_.findComponent(otherId));
         if (!c || !other || c->destroyed()) continue;
-        scene_.guarded([&] {
+        scene_.guarded(c, [&] {
             if (e == Event::Enter)
                 c->onTriggerEnter(*other);
             else if (e == Event::Stay)

@@ -4,10 +4,15 @@
 
 namespace eng {
 
-Vec2 windowToScreen(Vec2 p, const ScreenMetrics& m) {
+Vec2 windowToDrawable(Vec2 p, const ScreenMetrics& m) {
     const float sx = m.windowWidth > 0 ? float(m.drawableWidth) / float(m.windowWidth) : 1.0f;
     const float sy = m.windowHeight > 0 ? float(m.drawableHeight) / float(m.windowHeight) : 1.0f;
-    return {p.x * sx, (float(m.windowHeight) - p.y) * sy};
+    return {p.x * sx, p.y * sy};
+}
+
+Vec2 windowToScreen(Vec2 p, const ScreenMetrics& m) {
+    const Vec2 d = windowToDrawable(p, m);
+    return {d.x, float(m.drawableHeight) - d.y};
 }
 
 Vec2 touchToScreen(Vec2 f, const ScreenMetrics& m) {

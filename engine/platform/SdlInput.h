@@ -32,6 +32,8 @@ inline float pixelsPerDp(const ScreenMetrics& m) {
 
 // Window point (top-left origin) to drawable pixel (bottom-left origin).
 Vec2 windowToScreen(Vec2 point, const ScreenMetrics& m);
+// Window point to drawable pixel, both from the top-left (what ImGui wants).
+Vec2 windowToDrawable(Vec2 point, const ScreenMetrics& m);
 // Touch fraction of the window (top-left origin) to drawable pixel.
 Vec2 touchToScreen(Vec2 fraction, const ScreenMetrics& m);
 

@@ -27,10 +27,10 @@ void Button::removeAllListeners() {
 void Button::click() {
     if (!interactable || !isLive()) return;
     // Copies: a click may add or remove listeners, or change the bindings.
-    failedBindings_ += callBindings(scene(), onClick);
+    failedBindings_ += callBindings(*this, onClick);
     auto listeners = listeners_;
     for (auto& [id, f] : listeners)
-        if (f) scene().guarded(f);
+        if (f) scene().guarded(this, f);
 }
 
 void Button::onPointerDown(const PointerEvent&) {

@@ -39,37 +39,58 @@ Component* handlerFor(Object* o, unsigned group) {
 
 UiSystem::UiSystem(Scene& scene) : scene_(scene) {}
 
-std::vector<Canvas*> UiSystem::canvases() const {
-    std::vector<Canvas*> out;
+void UiSystem::refresh() const {
+    bool stale = version_ != scene_.treeVersion() || canvasOrder_.size() != canvases_.size();
+    for (size_t i = 0; !stale && i < canvases_.size(); ++i)
+        stale = canvases_[i]->sortOrder != canvasOrder_[i];
+    if (!stale) return;
+    canvases_.clear();
     for (Canvas* c : scene_.findAll<Canvas>(true))
-        if (c->isRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
+        if (c->isRoot()) canvases_.push_back(c);
+    std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+    canvasOrder_.clear();
+    rects_.clear();
+    rectsEnd_.clear();
+    order_.clear();
+    for (Canvas* c : canvases_) {
+        canvasOrder_.push_back(c->sortOrder);
+        walkAll(c->object(), [this](Object& o) {
+            if (RectTransform* rt = o.get<RectTransform>()) rects_.push_back(rt);
+        });
+        rectsEnd_.push_back(rects_.size());
+        walkShown(c->object(), [this](Object& o) {
+            for (auto& comp : o.components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get());
+                    g && !g->destroyed() && g->shown())
+                    order_.push_back(g);
+        });
+    }
+    version_ = scene_.treeVersion();
+}
+
+const std::vector<Canvas*>& UiSystem::canvases() const {
+    refresh();
+    return canvases_;
 }
 
 void UiSystem::layout() {
-    for (Canvas* c : canvases()) {
-        c->layout();
-        // Hidden elements are placed too, so they are in place when shown.
-        walkAll(c->object(), [](Object& o) {
-            if (RectTransform* rt = o.get<RectTransform>()) rt->layout();
-        });
+    refresh();
+    // Hidden elements are placed too, so they are in place when shown.
+    size_t r = 0;
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        canvases_[i]->layout();
+        for (; r < rectsEnd_[i]; ++r) rects_[r]->layout();
     }
 }
 
-std::vector<Graphic*> UiSystem::drawOrder() const {
-    std::vector<Graphic*> out;
-    for (Canvas* c : canvases())
-        walkShown(c->object(), [&out](Object& o) {
-            for (Graphic* g : o.getAll<Graphic>())
-                if (g->shown()) out.push_back(g);
-        });
-    return out;
+const std::vector<Graphic*>& UiSystem::drawOrder() const {
+    refresh();
+    return order_;
 }
 
 Graphic* UiSystem::raycast(Vec2 p) const {
-    const std::vector<Graphic*> order = drawOrder();
+    const std::vector<Graphic*>& order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if ((*it)->raycastTarget && (*it)->hit(p)) return *it;
     return nullptr;
@@ -91,7 +112,7 @@ template <class F>
 void UiSystem::deliver(const Ref<Component>& target, F&& f) {
     Component* c = target.get();
     if (!c || c->destroyed()) return;
-    if (auto* h = dynamic_cast<PointerHandler*>(c)) scene_.guarded([&] { f(*h); });
+    if (auto* h = dynamic_cast<PointerHandler*>(c)) scene_.guarded(c, [&] { f(*h); });
 }
 
 void UiSystem::input() {

@@ -23,10 +23,11 @@ public:
     // Places every canvas and element now.
     void layout();
     // Root canvases, lowest sortOrder first (creation order among equals).
-    std::vector<Canvas*> canvases() const;
+    const std::vector<Canvas*>& canvases() const;
     // Shown graphics, back to front: canvases by sort order, then tree order
-    // (later siblings and children on top).
-    std::vector<Graphic*> drawOrder() const;
+    // (later siblings and children on top). Kept between calls and rebuilt only
+    // when the tree or a canvas's sort order changed.
+    const std::vector<Graphic*>& drawOrder() const;
     // The topmost shown raycast target under `p` (screen pixels), or nullptr.
     Graphic* raycast(Vec2 p) const;
     // The component receiving this pointer's drag, or nullptr.
@@ -46,8 +47,19 @@ private:
     template <class F>
     void deliver(const Ref<Component>& target, F&& f);
 
+    // Brings the cached lists up to date with the tree.
+    void refresh() const;
+
     Scene& scene_;
     std::vector<Track> tracks_;
+    // Cached from the tree at `version_`: root canvases in draw order, every
+    // rect transform under them (shown or hidden) and the shown graphics.
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<int> canvasOrder_;  // sort orders the cache was built with
+    mutable std::vector<RectTransform*> rects_;
+    mutable std::vector<size_t> rectsEnd_;  // per canvas: where its rect transforms end
+    mutable std::vector<Graphic*> order_;
+    mutable uint64_t version_ = 0;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/ui/WorldLabel.h"
 
 #include <cmath>
+
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
@@ -9,8 +10,8 @@ void WorldLabel::describe(TypeBuilder<WorldLabel>& b) {
     b.field("target", &WorldLabel::target);
     b.field("offset", &WorldLabel::offset);
     b.field("text", &WorldLabel::text);
-    b.field("fontSize", &WorldLabel::fontSize);
-    b.field("color", &WorldLabel::color);
+    b.field("fontSize", &WorldLabel::fontSize, eng::above(0, 1000));
+    b.field("color", &WorldLabel::color, eng::colourRule());
 }
 WS_COMPONENT_IMPL(WorldLabel)
 
@@ -19,8 +20,9 @@ Vec3 WorldLabel::worldPosition() const {
     return (t ? t->position() : object().position()) + offset;
 }
 
-float WorldLabel::scaledFontSize() const {
-    return fontSize * std::abs(object().lossyScale().y);
+float WorldLabel::scaleFactor() const {
+    const Vec3 s = object().lossyScale();
+    return (std::abs(s.x) + std::abs(s.y)) * 0.5f;
 }
 
 bool WorldLabel::shown() const {

@@ -2,8 +2,8 @@
 // A text shown on screen at a point of the 3D world: the target object's world
 // position plus an offset (the renderer projects it with the main camera). With no
 // target (or once the target is destroyed) the label follows its own object. The
-// text is drawn at fontSize times the label object's own height scale, so a panel
-// that pops in or out by scale takes its labels with it.
+// text's size is `fontSize` times its object's scale, so a scale tween pops it in
+// and out.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -21,8 +21,11 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 
     Vec3 worldPosition() const;
-    // fontSize scaled by the object's world height scale; 0 for a panel scaled away.
-    float scaledFontSize() const;
+    // The object's scale as one number (the mean of its x and y scale).
+    float scaleFactor() const;
+    // fontSize times scaleFactor(); 0 for a panel scaled away.
+    float scaledFontSize() const { return fontSize * scaleFactor(); }
+    void setText(std::string t) { text = std::move(t); }
     // Live, its target (if any) shown, and not scaled away.
     bool shown() const;
 };

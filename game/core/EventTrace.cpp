@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Gameplay.h"
@@ -19,7 +20,7 @@ using nlohmann::json;
 // 0.699999988079071); non-finite values become null.
 std::string num(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return json(double(v)).dump();
     *end = '\0';
     return json(std::strtod(buf, nullptr)).dump();

@@ -6,6 +6,7 @@
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace game {

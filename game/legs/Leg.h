@@ -14,7 +14,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -8,12 +8,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Reflection.h"
+#include "engine/graphics/Camera.h"
 
 namespace game {
 
 class Joystick;
 
-inline constexpr const char* kFreeCameraTag = "DebugCamera";
+inline constexpr const char* kFreeCameraTag = eng::kFreeCameraTag;
 
 class KeyboardSteer : public eng::Component {
     WS_COMPONENT(KeyboardSteer)

@@ -68,10 +68,32 @@ TEST_F(LevelRender, TheSpiderShowsWhereTheCameraProjectsIt) {
     const eng::FrameImage without = render();
     const uint8_t* a = with.at(int(p.x), int(p.y));
     const uint8_t* b = without.at(int(p.x), int(p.y));
-    EXPECT_GT(difference(a, b), 60) << "spider " << int(a[0]) << "," << int(a[1]) << ","
-                                    << int(a[2]) << " ground " << int(b[0]) << "," << int(b[1])
-                                    << "," << int(b[2]);
+    EXPECT_GT(difference(a, b), 60)
+        << "spider " << int(a[0]) << "," << int(a[1]) << "," << int(a[2]) << " ground " << int(b[0])
+        << "," << int(b[1]) << "," << int(b[2]);
     eng::writePng(with, testing::TempDir() + "level1.png");
+}
+
+// One soft shadow under each spider, in the start-up scene and in both levels.
+TEST_F(LevelRender, ASpiderCastsOneShadow) {
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, index));
+        seconds(0.2f);
+        eng::Scene& scene = *engine_.scene();
+        eng::Object* spider = index == 0 ? scene.find("Spider") : scene.findWithTag("Player");
+        ASSERT_NE(spider, nullptr);
+        render();
+        int under = 0;
+        for (const auto& shadow : renderer().shadows()) {
+            const Vec3 at(shadow.model[3]);
+            if (glm::distance(Vec2(at.x, at.z), Vec2(spider->position().x, spider->position().z)) <
+                1.0f)
+                ++under;
+        }
+        EXPECT_EQ(under, 1);
+    }
 }
 
 TEST_F(LevelRender, TheJoystickBaseIsDrawnOnlyWhileADragLasts) {

@@ -31,7 +31,16 @@ void GlTest::TearDownTestSuite() {
 }
 
 void GlTest::SetUp() {
-    if (!window_) GTEST_SKIP() << skipReason_;
+    if (!window_) {
+        if (glRequired()) FAIL() << skipReason_ << " (WS_REQUIRE_GL is set)";
+        GTEST_SKIP() << skipReason_;
+    }
+    window_->makeCurrent();  // a test may have opened a window of its own
+}
+
+bool glRequired() {
+    const char* v = std::getenv("WS_REQUIRE_GL");
+    return v && *v && std::string(v) != "0";
 }
 
 eng::FrameImage GlTest::renderToImage(eng::Scene& scene) {

@@ -1,6 +1,7 @@
 #pragma once
 // Offscreen GL for tests: one window per test binary (SDL_VIDEODRIVER=offscreen
-// gives EGL on llvmpipe). Machines without offscreen GL skip these tests.
+// gives EGL on llvmpipe). Machines without offscreen GL skip these tests, unless
+// WS_REQUIRE_GL is set (CI sets it): there a missing context fails them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,9 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/UiPainter.h"
 #include "engine/platform/Window.h"
+
+// True when WS_REQUIRE_GL is set to anything but 0.
+bool glRequired();
 
 class GlTest : public testing::Test {
 public:

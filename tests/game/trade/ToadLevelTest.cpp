@@ -94,14 +94,25 @@ TEST(ToadLevel, TheGuideMarksTheNextPlaceAndHidesWhenAllIsDone) {
     Level l(2);
     auto* guide = l.scene->find("Guide")->get<game::Guide>();
     ASSERT_NE(guide, nullptr);
-    EXPECT_EQ(guide->Step(), 2);  // level 2 marks the toad first
-    EXPECT_NEAR(glm::distance(l.scene->find("Guide")->position(),
-                              l.scene->find("Toad")->position() + guide->offset),
-                0.0f, 1e-4f);
+    eng::Object* spot = l.scene->find("Traps/Spot1");
+    ASSERT_NE(spot, nullptr);
+    auto markedAt = [&](eng::Object* place) {
+        return glm::distance(l.scene->find("Guide")->position(), place->position() + guide->offset);
+    };
+    EXPECT_EQ(guide->Step(), 0);  // the first build spot
+    EXPECT_NEAR(markedAt(spot), 0.0f, 1e-4f);
     EXPECT_TRUE(guide->marker->activeSelf());
+
+    l.player->setPosition(spot->position() + Vec3(0.3f, 0.05f, 0));
+    l.seconds(0.1f);
+    EXPECT_EQ(guide->Step(), 1);  // the web with prey: the same place
+    l.player->setPosition(Vec3(0, 0.05f, -8));
+    l.seconds(0.1f);
+    EXPECT_EQ(guide->Step(), 1);  // walking off does not undo a step
+
     game::Gameplay::I().OnUpgradeSuccess(1);  // a speed buy is no arrival
     l.seconds(kDt);
-    EXPECT_EQ(guide->Step(), 2);
+    EXPECT_EQ(guide->Step(), 1);
     game::Gameplay::I().OnUpgradeSuccess(0);  // the first arrival does everything before it
     l.seconds(kDt);
     EXPECT_EQ(guide->Step(), game::Guide::kSteps);

@@ -1,0 +1,50 @@
+// The windowed game on an offscreen software driver: frames are finished one by
+// one, so a long run keeps its memory instead of queueing frame after frame.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/engine/platform/GlFixture.h"
+
+namespace {
+
+struct ChildRun {
+    int code = -1;
+    long maxRssKb = 0;
+};
+
+// Runs the game with `args` offscreen and reports its exit code and peak memory.
+ChildRun runOffscreen(std::vector<std::string> args) {
+    args.insert(args.begin(), WS_BINARY_DIR "/webspinner");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (chdir(WS_SOURCE_DIR) != 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ChildRun r;
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.maxRssKb = usage.ru_maxrss;
+    }
+    return r;
+}
+
+TEST_F(GlTest, AnOffscreenLevelRunOfFiveSecondsStaysUnder300MB) {
+    const ChildRun r = runOffscreen({"--level", "1", "--until", "5"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_LT(r.maxRssKb, 300L * 1024) << "peak resident memory " << r.maxRssKb / 1024 << " MB";
+}
+
+}  // namespace
