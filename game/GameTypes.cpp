@@ -15,17 +15,17 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
-#include "game/trade/Coin.h"
-#include "game/trade/Seller.h"
-#include "game/trade/Toad.h"
-#include "game/ui/Guide.h"
-#include "game/ui/UIController.h"
 #include "game/prey/BugSpawner.h"
 #include "game/prey/Cricket.h"
 #include "game/prey/Fly.h"
 #include "game/prey/Ladybug.h"
+#include "game/trade/Coin.h"
+#include "game/trade/Seller.h"
+#include "game/trade/Toad.h"
 #include "game/traps/Trap.h"
 #include "game/traps/TrapSpawner.h"
+#include "game/ui/Guide.h"
+#include "game/ui/UIController.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "engine/core/TypeInfo.h"
 #include "engine/anim/WorldSpace.h"
 
 #include "engine/core/Object.h"

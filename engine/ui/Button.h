@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/OpBinding.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/OpBinding.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace eng {

@@ -1,8 +1,8 @@
 #include "game/fx/BillboardFX.h"
 
-#include "engine/core/TypeInfo.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraSystem.h"
 

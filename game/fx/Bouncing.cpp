@@ -1,7 +1,7 @@
 #include "game/fx/Bouncing.h"
 
-#include "engine/core/TypeInfo.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/tween/Tween.h"
 
 namespace game {

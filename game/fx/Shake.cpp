@@ -1,8 +1,8 @@
-#include "engine/core/TypeInfo.h"
 #include "game/fx/Shake.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/graphics/CameraNoise.h"
 #include "engine/graphics/VirtualCamera.h"
 #include "engine/tween/Tween.h"

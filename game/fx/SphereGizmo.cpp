@@ -1,9 +1,9 @@
 #include "game/fx/SphereGizmo.h"
 
-#include "engine/core/TypeInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "engine/core/TypeInfo.h"
 #include "game/legs/Leg.h"
 
 #include <algorithm>

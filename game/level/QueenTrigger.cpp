@@ -1,8 +1,8 @@
-#include "engine/core/TypeInfo.h"
 #include "game/level/QueenTrigger.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Gameplay.h"

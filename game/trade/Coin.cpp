@@ -1,10 +1,10 @@
-#include "engine/core/TypeInfo.h"
 #include "game/trade/Coin.h"
 
 #include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Gameplay.h"

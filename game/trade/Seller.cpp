@@ -1,4 +1,3 @@
-#include "engine/core/TypeInfo.h"
 #include "game/trade/Seller.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Format.h"

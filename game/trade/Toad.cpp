@@ -1,12 +1,12 @@
 #include "game/trade/Toad.h"
 
-#include "engine/core/TypeInfo.h"
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/TwoBoneIK.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Format.h"

@@ -1,7 +1,7 @@
 #include "game/ui/Guide.h"
 
-#include "engine/core/TypeInfo.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "game/core/Gameplay.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 #include "game/ui/UIController.h"
 
-#include "engine/core/TypeInfo.h"
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Format.h"

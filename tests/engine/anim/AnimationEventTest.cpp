@@ -2,9 +2,9 @@
 // components on the animator's object or above it.
 #include <gtest/gtest.h>
 
-#include "engine/core/TypeInfo.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/TypeInfo.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/core/TypeInfo.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/loader/Bindings.h"
 #include "engine/loader/SceneLoader.h"
 

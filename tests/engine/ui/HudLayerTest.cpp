@@ -53,10 +53,10 @@ TEST(Slider, StepsAreTheWholeUnitsBetweenTheBounds) {
         int steps, filled;
     };
     const Case cases[] = {
-        {true, 0, 4, 0, 4, 0}, {true, 0, 4, 2, 4, 2},  {true, 0, 4, 4, 4, 4},
+        {true, 0, 4, 0, 4, 0},    {true, 0, 4, 2, 4, 2},  {true, 0, 4, 4, 4, 4},
         {true, 0, 4, 1.5f, 4, 1},  // a step is filled once it is reached
-        {true, 0, 0, 0, 0, 0},  // an empty table: a plain, empty bar
-        {true, 1, 3, 2, 2, 1}, {false, 0, 4, 2, 0, 0}, {true, 0, 100, 5, 0, 0},  // too many
+        {true, 0, 0, 0, 0, 0},     // an empty table: a plain, empty bar
+        {true, 1, 3, 2, 2, 1},    {false, 0, 4, 2, 0, 0}, {true, 0, 100, 5, 0, 0},  // too many
     };
     UiWorld w;
     for (const Case& c : cases) {
