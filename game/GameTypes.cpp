@@ -9,6 +9,8 @@
 #include "game/legs/Leg.h"
 #include "game/legs/LegController.h"
 #include "game/level/QueenTrigger.h"
+#include "game/level/SpiderQueen.h"
+#include "game/level/SpiderSlave.h"
 #include "game/player/Follow.h"
 #include "game/player/Joystick.h"
 #include "game/player/JumpTrigger.h"
@@ -20,6 +22,7 @@
 #include "game/prey/Fly.h"
 #include "game/prey/Ladybug.h"
 #include "game/trade/Coin.h"
+#include "game/trade/Nest.h"
 #include "game/trade/Seller.h"
 #include "game/trade/Toad.h"
 #include "game/traps/Trap.h"
@@ -39,20 +42,6 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Follow>();
     r.add<SpiderBase>();
     r.add<JumpTrigger>();
-    // Trade.
-    r.add<Seller>();
-    r.add<Coin>();
-    r.add<Toad>();
-    // Level end.
-    r.add<QueenTrigger>();
-    // Effects.
-    r.add<Shake>();
-    r.add<Bouncing>();
-    r.add<BillboardFX>();
-    r.add<SphereGizmo>();
-    // Head-up display.
-    r.add<UIController>();
-    r.add<Guide>();
     // Prey.
     r.add<BugSpawner>();
     r.add<Fly>();
@@ -64,6 +53,23 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     // Traps.
     r.add<Trap>();
     r.add<TrapSpawner>();
+    // Trade.
+    r.add<Seller>();
+    r.add<Coin>();
+    r.add<Nest>();
+    r.add<Toad>();
+    // Level end.
+    r.add<SpiderQueen>();
+    r.add<SpiderSlave>();
+    r.add<QueenTrigger>();
+    // Effects.
+    r.add<Shake>();
+    r.add<Bouncing>();
+    r.add<BillboardFX>();
+    r.add<SphereGizmo>();
+    // Head-up display.
+    r.add<UIController>();
+    r.add<Guide>();
 }
 
 }  // namespace game

@@ -53,7 +53,7 @@ std::string fixed(const std::string& digits, int exp, double a) {
 }
 
 template <class T>
-std::to_chars_result shortest(char* first, char* last, T v, int maxDigits) {
+std::to_chars_result shortest(char* first, char* last, T v, int maxDigits, bool fixedOnly) {
     std::string out;
     if (std::isnan(v)) {
         out = std::signbit(v) ? "-nan" : "nan";
@@ -88,7 +88,7 @@ std::to_chars_result shortest(char* first, char* last, T v, int maxDigits) {
         }
         while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
         const std::string f = fixed(digits, exp, a), s = scientific(digits, exp);
-        out = (v < 0 ? "-" : "") + (f.size() <= s.size() ? f : s);
+        out = (v < 0 ? "-" : "") + (fixedOnly || f.size() <= s.size() ? f : s);
     }
     if (out.size() > size_t(last - first)) return {last, std::errc::value_too_large};
     std::memcpy(first, out.data(), out.size());
@@ -109,10 +109,13 @@ bool matches(const char* p, const char* last, const char* word) {
 }  // namespace
 
 std::to_chars_result toChars(char* first, char* last, float v) {
-    return shortest(first, last, v, 9);
+    return shortest(first, last, v, 9, false);
 }
 std::to_chars_result toChars(char* first, char* last, double v) {
-    return shortest(first, last, v, 17);
+    return shortest(first, last, v, 17, false);
+}
+std::to_chars_result toCharsFixed(char* first, char* last, double v) {
+    return shortest(first, last, v, 17, true);
 }
 
 std::from_chars_result fromChars(const char* first, const char* last, double& out) {

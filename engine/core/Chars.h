@@ -12,6 +12,9 @@ namespace chars_fallback {
 // whichever is shorter, fixed on a tie), as std::to_chars(first, last, v).
 std::to_chars_result toChars(char* first, char* last, float v);
 std::to_chars_result toChars(char* first, char* last, double v);
+// The same digits always in fixed form, as std::to_chars(first, last, v,
+// std::chars_format::fixed).
+std::to_chars_result toCharsFixed(char* first, char* last, double v);
 // A decimal number in the general format, as std::from_chars(first, last, out).
 std::from_chars_result fromChars(const char* first, const char* last, double& out);
 }  // namespace chars_fallback
@@ -23,12 +26,16 @@ inline std::to_chars_result toChars(char* first, char* last, float v) {
 inline std::to_chars_result toChars(char* first, char* last, double v) {
     return std::to_chars(first, last, v);
 }
+inline std::to_chars_result toCharsFixed(char* first, char* last, double v) {
+    return std::to_chars(first, last, v, std::chars_format::fixed);
+}
 inline std::from_chars_result fromChars(const char* first, const char* last, double& out) {
     return std::from_chars(first, last, out);
 }
 #else
 using chars_fallback::fromChars;
 using chars_fallback::toChars;
+using chars_fallback::toCharsFixed;
 #endif
 
 }  // namespace eng

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Component.h"
 #include "engine/core/Json.h"
 #include "engine/core/Routine.h"
@@ -103,8 +104,8 @@ inline std::string ruleNumber(double v) {
     if (std::trunc(v) == v && std::abs(v) < 1e15) return std::to_string(int64_t(v));
     char buf[64];
     const bool plain = std::abs(v) >= 1e-6 && std::abs(v) < 1e15;
-    auto [end, ec] = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
-                           : std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = plain ? eng::toCharsFixed(buf, buf + sizeof buf, v)
+                           : eng::toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 

@@ -26,7 +26,7 @@ float WorldLabel::scaleFactor() const {
 }
 
 bool WorldLabel::shown() const {
-    if (!isLive() || scaledFontSize() < 0.5f) return false;
+    if (!isLive()) return false;
     const Object* t = target.get();
     return !t || t->activeInHierarchy();
 }

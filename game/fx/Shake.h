@@ -4,7 +4,6 @@
 // amplitude for the asked seconds, then setting it to 0.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
 
 namespace eng {
 class CameraNoise;

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/fx/DestroyAfter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Gameplay.h"
@@ -24,7 +25,8 @@ void QueenTrigger::onTriggerEnter(eng::Collider& other) {
 
 void QueenTrigger::DestroyWall() {
     const eng::Vec3 centre = object().position();
-    scene().instantiate(fx, centre, eng::Quat(1, 0, 0, 0));
+    // Effect copies go once they have played.
+    eng::destroyAfter(scene().instantiate(fx, centre, eng::Quat(1, 0, 0, 0)), 3.0f);
     for (const auto& ref : rbs) {
         // A piece already gone breaks nothing; the others still fly.
         eng::Rigidbody* rb = ref.get();

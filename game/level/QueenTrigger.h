@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/TemplateRef.h"
 
 namespace eng {
 class Rigidbody;

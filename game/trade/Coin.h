@@ -5,7 +5,6 @@
 //
 // Its object carries a trigger collider, which the coin switches off and on.
 #include "engine/core/Component.h"
-#include "engine/core/TypeInfo.h"
 
 namespace game {
 

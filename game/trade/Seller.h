@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/core/TemplateRef.h"
 #include "game/trade/Prices.h"
 
 namespace eng {

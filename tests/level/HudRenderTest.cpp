@@ -14,9 +14,11 @@
 #include "engine/loader/SceneLoader.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Format.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameTypes.h"
 #include "game/core/Gameplay.h"
+#include "game/trade/Coin.h"
 #include "game/ui/UIController.h"
 #include "tests/engine/platform/GlFixture.h"
 
@@ -78,10 +80,13 @@ TEST_F(HudRender, TheCoinCounterReadsTheTotalAfterAPickUp) {
     EXPECT_EQ(ui->txtCoins->text, "0");
     eng::Object* coin = engine_.scene()->find("Coin0");
     ASSERT_NE(coin, nullptr);
-    engine_.scene()->findWithTag("Player")->setPosition(coin->position() + eng::Vec3(0, 0.1f, 0));
+    const float value = coin->get<game::Coin>()->value;
+    ASSERT_GT(value, 0.0f);
+    // Coins hover 0.7 above the ground they stand on.
+    engine_.scene()->findWithTag("Player")->setPosition(coin->position() - eng::Vec3(0, 0.65f, 0));
     seconds(2.5f);
-    EXPECT_EQ(g->coins, 5.0f);
-    EXPECT_EQ(ui->txtCoins->text, "5");
+    EXPECT_EQ(g->coins, value);
+    EXPECT_EQ(ui->txtCoins->text, eng::formatN0(value));
     const eng::FrameImage after = render();
     EXPECT_GT(difference(before, after, counter), 2000);  // the digits were redrawn
     eng::writePng(after, testing::TempDir() + "hud_coins.png");
@@ -98,10 +103,14 @@ TEST_F(HudRender, TheOpenNestPanelShowsFourRowsWithPricesAndGreysWhatCannotBeBou
     EXPECT_LE(panel.size.x, float(open.width));
     EXPECT_GT(difference(closed, open, panel), long(panel.size.x * panel.size.y) * 20);
     EXPECT_EQ(ui->title->text, "LEVEL 1");
-    // Level 2 starts with 10 coins: prices 5, 8, 8 and 10 are all within reach.
-    const std::string prices[] = {ui->txtLevel->text, ui->txtSpeed->text, ui->txtPower->text,
-                                  ui->txtTraps->text};
-    EXPECT_EQ(prices[0] + " " + prices[1] + " " + prices[2] + " " + prices[3], "5 8 8 10");
+    // Level 2 starts with 10 coins, enough for each row's first step.
+    const std::string prices = ui->txtLevel->text + " " + ui->txtSpeed->text + " " +
+                               ui->txtPower->text + " " + ui->txtTraps->text;
+    EXPECT_EQ(prices, std::to_string(g->priceLvl[0]) + " " + std::to_string(g->priceSpeed[0]) +
+                          " " + std::to_string(g->pricePower[0]) + " " +
+                          std::to_string(g->priceTraps[0]));
+    ASSERT_EQ(g->coins, 10.0f);
+    ASSERT_LE(g->priceTraps[0], 10);
     eng::Button* buttons[] = {ui->btnLevel.get(), ui->btnSpeed.get(), ui->btnPower.get(),
                               ui->btnTraps.get()};
     for (eng::Button* b : buttons) {
@@ -115,13 +124,17 @@ TEST_F(HudRender, TheOpenNestPanelShowsFourRowsWithPricesAndGreysWhatCannotBeBou
     }
     EXPECT_GT(rectOf(*buttons[0]).min.y, rectOf(*buttons[3]).max().y);
 
-    // A buy spends: 8 of the 10 coins for speed; the 5-, 8- and 10-coin buttons grey out.
+    // A buy spends: the speed price of the 10 coins; what the rest cannot pay greys out.
+    const int32_t speedPrice = g->priceSpeed[0];
     ui->btnSpeed->click();
     seconds(0.1f);
     const eng::FrameImage bought = render();
-    EXPECT_EQ(g->coins, 2.0f);
+    EXPECT_EQ(g->coins, 10.0f - float(speedPrice));
     EXPECT_EQ(g->idSpeed, 1);
-    EXPECT_EQ(ui->txtSpeed->text, "16");
+    EXPECT_EQ(ui->txtSpeed->text, std::to_string(g->priceSpeed[1]));
+    ASSERT_GT(g->priceLvl[0], 10 - speedPrice);
+    ASSERT_GT(g->pricePower[0], 10 - speedPrice);
+    ASSERT_GT(g->priceTraps[0], 10 - speedPrice);
     for (eng::Button* b : buttons) {
         EXPECT_FALSE(b->interactable);
         const uint8_t* was = buttonPixel(open, *b);

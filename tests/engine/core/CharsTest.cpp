@@ -92,6 +92,24 @@ TEST(Chars, PowersOfTwoAndRandomBitPatterns) {
     }
 }
 
+TEST(Chars, FixedFormIsTheStandardOne) {
+    auto text = [](double v, bool fallback) {
+        char buf[400];
+        auto [end, ec] = fallback
+                             ? eng::chars_fallback::toCharsFixed(buf, buf + sizeof buf, v)
+                             : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return ec == std::errc() ? std::string(buf, end) : "error";
+    };
+    for (double d : {0.0, -0.0, 1e-6, 0.0001, 0.5, 1.0 / 3.0, 64.0, 1e6, 123456.789, 1e14, 1e22})
+        EXPECT_EQ(text(d, true), text(d, false)) << d;
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> exponent(-6.0, 15.0);
+    for (int i = 0; i < 5000; ++i) {
+        const double d = std::pow(10.0, exponent(rng)) * (rng() % 2 ? 1 : -1);
+        ASSERT_EQ(text(d, true), text(d, false)) << d;
+    }
+}
+
 TEST(Chars, TooSmallBufferIsAnError) {
     char buf[4];
     auto r = eng::chars_fallback::toChars(buf, buf + sizeof buf, 0.123);

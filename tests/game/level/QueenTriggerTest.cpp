@@ -65,6 +65,7 @@ TEST(QueenTrigger, WallBreaksAtOneQuarterPastAndTheWinComesAtTwoAndAHalf) {
     EXPECT_TRUE(w.wallStands());
     w.seconds(0.1f);
     EXPECT_FALSE(w.wallStands());
+    EXPECT_NE(w.scene->find("Dust"), nullptr);  // the effect, made where the wall breaks
     w.seconds(0.5f);
     float rising = 0;
     for (auto* p : w.pieces) rising = std::max(rising, p->object().position().y);
@@ -73,6 +74,8 @@ TEST(QueenTrigger, WallBreaksAtOneQuarterPastAndTheWinComesAtTwoAndAHalf) {
     w.seconds(1.0f);
     ASSERT_EQ(w.wins.size(), 1u);
     EXPECT_NEAR(w.wins[0] - entry, 2.5, 0.021);
+    w.seconds(2.0f);
+    EXPECT_EQ(w.scene->find("Dust"), nullptr);  // gone 3 s after it was made
 }
 
 TEST(QueenTrigger, OthersDoNotUseItUpAndTheQueenCountsOnce) {
