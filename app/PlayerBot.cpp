@@ -10,14 +10,19 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Gameplay.h"
 #include "game/player/Joystick.h"
 #include "game/player/SpiderBase.h"
+#include "game/prey/Bug.h"
 #include "game/trade/Coin.h"
+#include "game/trade/Nest.h"
 #include "game/trade/Seller.h"
+#include "game/trade/Toad.h"
 #include "game/traps/Trap.h"
 #include "game/traps/TrapSpawner.h"
+#include "game/ui/UIController.h"
 
 namespace app {
 
@@ -145,6 +150,7 @@ void PlayerBot::pump(eng::Input&) {
         down_ = false;  // the load forgot the pointer with the old scene's UI
         wonSeen_ = false;
         waitingSince_ = -1;
+        panelDoneCoins_ = -1;
         nextChoice_ = 0;
         look(*scene);
         if (game::Gameplay::i) note("level " + std::to_string(scene->buildIndex()) + ": play");
@@ -160,6 +166,9 @@ void PlayerBot::look(eng::Scene& scene) {
     seen_.spots = gather<game::TrapSpawner>(scene);
     seen_.coins = gather<game::Coin>(scene);
     seen_.sellers = gather<game::Seller>(scene);
+    seen_.toads = gather<game::Toad>(scene);
+    seen_.nest = scene.findFirst<game::Nest>(true);
+    seen_.hud = scene.findFirst<game::UIController>(true);
 }
 
 void PlayerBot::decide(eng::Scene& scene) {
@@ -176,7 +185,79 @@ void PlayerBot::decide(eng::Scene& scene) {
     steer(scene, spider->object());
 }
 
+namespace {
+
+// Shown, and done growing or shrinking: what a finger can aim at.
+bool settled(const eng::Ref<eng::Object>& panel) {
+    const eng::Object* o = panel.get();
+    return o && o->activeInHierarchy() && std::abs(o->localScale().x - 1.0f) < 0.01f;
+}
+
+bool usable(const eng::Ref<eng::Button>& b) {
+    const eng::Button* button = b.get();
+    return button && button->interactable && button->enabled() &&
+           button->object().activeInHierarchy();
+}
+
+}  // namespace
+
+void PlayerBot::tapButton(const eng::Button& button) {
+    const eng::RectTransform* rect = button.object().get<eng::RectTransform>();
+    if (!rect) return;
+    tap(rect->screenRect().center());
+}
+
 bool PlayerBot::pressButtons(eng::Scene&) {
+    game::UIController* ui = seen_.hud.get();
+    if (!ui) return false;
+    const double now = engine_.time().time;
+
+    // The win panel: a moment to look at it, then the next level.
+    if (ui->winPanel && ui->winPanel->activeInHierarchy()) {
+        lift();
+        if (!wonSeen_) {
+            wonSeen_ = true;
+            nextTap_ = now + 1.5;
+            note("level won: next");
+        }
+        if (now >= nextTap_ && usable(ui->next)) {
+            tapButton(*ui->next);
+            nextTap_ = now + 2.0;  // tap again if the first did not take
+        }
+        return true;
+    }
+
+    // The nest panel: buy what helps, then close it.
+    // (A panel shrunk to nothing is closed, shown or not.)
+    const eng::Object* panel = ui->nestPanel.get();
+    if (panel && panel->activeInHierarchy() && panel->localScale().x > 0.01f &&
+        engine_.time().frameCount > 1) {
+        lift();
+        if (!settled(ui->nestPanel) || now < nextTap_) return true;
+        // Carrying more first, then walking faster, then bigger webs. The level row
+        // buys a single arrival: slave spiders do that better.
+        struct Row {
+            const eng::Ref<eng::Button>* button;
+            const char* name;
+        };
+        const Row rows[] = {
+            {&ui->btnPower, "power"}, {&ui->btnSpeed, "speed"}, {&ui->btnTraps, "traps"}};
+        for (const Row& r : rows)
+            if (usable(*r.button)) {
+                note(std::string("buy ") + r.name);
+                tapButton(**r.button);
+                nextTap_ = now + 0.6;
+                return true;
+            }
+        if (usable(ui->nestClose)) {
+            note("close the nest panel");
+            tapButton(*ui->nestClose);
+        }
+        panelDoneCoins_ = game::Gameplay::i->coins;
+        nextTap_ = now + 1.0;
+        if (target_.goal == Goal::Nest) target_ = {};
+        return true;
+    }
     return false;
 }
 
@@ -276,11 +357,26 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
         waitingSince_ = -1;
     }
 
-    // A full back, or cocoons and a web that stays empty: sell at the nearest buyer.
+    // A full back, or cocoons and a web that stays empty: sell at the nearest buyer,
+    // or give the toad what makes it leave when it is not far out of the way.
     const bool idleOnWeb = waitingSince_ >= 0 && now - waitingSince_ > kIdleWebSeconds;
     if (carried > 0 && (carried >= limit || idleOnWeb || best.goal == Goal::None)) {
         Target sell = nearestBuyer(scene, at);
+        Target toad = toadToFeed(scene, spider, at);
+        if (toad.goal != Goal::None &&
+            (sell.goal == Goal::None || toadLength_ < sellLength_ + 10.0f))
+            return toad;
         if (sell.goal != Goal::None) return sell;
+    }
+
+    // Coins enough for an upgrade: to the nest, whose zone opens the nest panel.
+    if (target_.goal == Goal::Nest && target_.object && now - targetSince_ < 30.0) return target_;
+    if (carried == 0 && seen_.hud && seen_.nest && g.coins > panelDoneCoins_ && canUpgrade(g)) {
+        Target nest;
+        nest.goal = Goal::Nest;
+        nest.object = &seen_.nest->object();
+        nest.name = seen_.nest->object().name + " (" + std::to_string(int(g.coins)) + " coins)";
+        return nest;
     }
 
     // A coin close by is worth a few steps, more of them while the web waits for prey.
@@ -303,6 +399,7 @@ float PlayerBot::arriveRadius() const {
     // Well inside a buyer's trigger (3.4 units wide) is enough: its middle is the stall.
     if (target_.goal == Goal::Sell) return 1.0f;
     if (target_.goal == Goal::Coin) return 0.3f;
+    if (target_.goal == Goal::Nest) return 1.0f;
     return kSpotRadius;
 }
 
@@ -334,6 +431,7 @@ PlayerBot::Target PlayerBot::nearestCoin(eng::Scene& scene, eng::Vec3 at, float 
 PlayerBot::Target PlayerBot::nearestBuyer(eng::Scene& scene, eng::Vec3 at) {
     Target t;
     float best = kInf;
+    sellLength_ = kInf;
     forShown(seen_.sellers, [&](game::Seller& s) {
         eng::Object& o = s.object();
         if (isBlocked(o)) return;
@@ -343,6 +441,50 @@ PlayerBot::Target PlayerBot::nearestBuyer(eng::Scene& scene, eng::Vec3 at) {
             t.goal = Goal::Sell;
             t.object = &o;
             t.name = o.name + " (" + metres(d) + ")";
+        }
+    });
+    sellLength_ = best;
+    if (t.goal == Goal::Sell) {
+        sellProgressAt_ = engine_.time().time;
+        lastCarried_ = std::numeric_limits<int>::max();
+    }
+    return t;
+}
+
+bool PlayerBot::canUpgrade(const game::Gameplay& g) const {
+    auto affordable = [&](int32_t level, const std::vector<int32_t>& prices) {
+        return level >= 0 && size_t(level) < prices.size() &&
+               g.coins >= float(prices[size_t(level)]);
+    };
+    return affordable(g.idPower, g.pricePower) || affordable(g.idSpeed, g.priceSpeed) ||
+           affordable(g.idTraps, g.priceTraps);
+}
+
+PlayerBot::Target PlayerBot::toadToFeed(eng::Scene& scene, const game::SpiderBase& spider,
+                                        eng::Vec3 at) {
+    Target t;
+    int carried[3] = {0, 0, 0};
+    for (const eng::Ref<game::Bug>& b : spider.LstCocoons())
+        if (const game::Bug* bug = b.get()) {
+            const int k = int(bug->type);
+            if (k >= 0 && k < 3) ++carried[k];
+        }
+    toadLength_ = kInf;
+    forShown(seen_.toads, [&](game::Toad& toad) {
+        if (toad.Completed() || isBlocked(toad.object())) return;
+        // Worth the walk when what is carried ends one of its wants: then it leaves.
+        bool ends = false;
+        for (const game::Prices& p : toad.LstBugs()) {
+            const int k = int(p.Type());
+            if (k >= 0 && k < 3 && p.Changes() > 0 && carried[k] >= p.Changes()) ends = true;
+        }
+        if (!ends) return;
+        const float d = pathLength(scene, at, toad.object().position());
+        if (d < toadLength_) {
+            toadLength_ = d;
+            t.goal = Goal::Sell;
+            t.object = &toad.object();
+            t.name = toad.object().name + " (" + metres(d) + ")";
         }
     });
     if (t.goal == Goal::Sell) {
@@ -402,7 +544,14 @@ void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
     const float travel = 0.25f * stick->joy->screenRect().size.x;
     if (!down_) {
         touch(start);
+        touchedAt_ = engine_.time().frameCount;
         return;  // the drag begins with the press; the stick moves from the next frame
+    }
+    // A touch the stick did not take (something lay over it, the screen was not laid
+    // out yet): lift the finger and touch again.
+    if (!stick->dragging() && engine_.time().frameCount > touchedAt_ + 2) {
+        lift();
+        return;
     }
     // Screen right is world +x, screen up is world +z.
     moveFinger(pressAt_ + dir * (travel * speed));

@@ -30,8 +30,16 @@ class Object;
 class Scene;
 }  // namespace eng
 
+namespace eng {
+class Button;
+}
+
 namespace game {
 class Coin;
+class Gameplay;
+class Nest;
+class Toad;
+class UIController;
 class Joystick;
 class Seller;
 class SpiderBase;
@@ -83,6 +91,9 @@ private:
         std::vector<eng::Ref<game::TrapSpawner>> spots;
         std::vector<eng::Ref<game::Coin>> coins;
         std::vector<eng::Ref<game::Seller>> sellers;
+        std::vector<eng::Ref<game::Toad>> toads;
+        eng::Ref<game::Nest> nest;
+        eng::Ref<game::UIController> hud;
     };
 
     void look(eng::Scene& scene);
@@ -97,6 +108,9 @@ private:
     bool coinTakeable(const eng::Object& o) const;
     Target nearestCoin(eng::Scene& scene, eng::Vec3 at, float within);
     Target nearestBuyer(eng::Scene& scene, eng::Vec3 at);
+    Target toadToFeed(eng::Scene& scene, const game::SpiderBase& spider, eng::Vec3 at);
+    bool canUpgrade(const game::Gameplay& g) const;
+    void tapButton(const eng::Button& button);
     void checkProgress(eng::Object& spider);
     bool isBlocked(const eng::Object& o) const;
     float pathLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to);
@@ -125,6 +139,8 @@ private:
     double waitingSince_ = -1;   // standing on a spot with nothing caught, since
     double sellProgressAt_ = 0;  // the last cocoon handed over at a buyer
     int lastCarried_ = 0;
+    float sellLength_ = 0, toadLength_ = 0;  // walks to the nearest buyer and toad
+    float panelDoneCoins_ = -1;              // the coins when the nest panel was last closed
 
     // Walking.
     std::vector<eng::Vec3> path_;
@@ -140,7 +156,8 @@ private:
     bool down_ = false;
     eng::Vec2 pressAt_{0.0f};
     eng::Vec2 fingerAt_{0.0f};
-    int tapPhase_ = 0;  // 1: pressed this frame, lift on the next
+    uint64_t touchedAt_ = 0;  // frame of the last touch on the joystick
+    int tapPhase_ = 0;        // 1: pressed this frame, lift on the next
     double nextTap_ = 0;
     bool wonSeen_ = false;
     bool onSpot_ = false;  // standing on the spot of a build or work goal

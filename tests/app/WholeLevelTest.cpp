@@ -57,16 +57,22 @@ uint64_t fingerprint(const std::string& s) {
     return h;
 }
 
-double firstTime(const std::vector<json>& trace, const char* event) {
+double firstTime(const std::vector<json>& trace, const char* event, int id = -1) {
     for (const json& j : trace)
-        if (j.value("event", "") == event) return j["t"].get<double>();
+        if (j.value("event", "") == event && (id < 0 || j.value("id", -1) == id))
+            return j["t"].get<double>();
     return -1;
 }
 
-class BotWinsLevel : public testing::TestWithParam<int> {};
+struct LevelCase {
+    int level;
+    bool buys;  // coins enough lie on the bot's way for an upgrade in the nest panel
+};
+
+class BotWinsLevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(BotWinsLevel, FromTheStartWithTheWholeChainInOrder) {
-    const int level = GetParam();
+    const int level = GetParam().level;
     const Ran r =
         webspinner("--headless --bot --until win --trace - --level " + std::to_string(level));
     ASSERT_EQ(r.code, 0) << "level " << level << " was not won";
@@ -74,7 +80,7 @@ TEST_P(BotWinsLevel, FromTheStartWithTheWholeChainInOrder) {
 
     const double cocoon = firstTime(trace, "OnCocoonCompleted");
     const double sold = firstTime(trace, "OnDestroyBug");
-    const double arrival = firstTime(trace, "OnUpgrade");
+    const double arrival = firstTime(trace, "OnUpgrade", 0);  // a slave spider at the nest
     const double over = firstTime(trace, "OnGameOver");
     const double shake = firstTime(trace, "OnShake");
     const double win = firstTime(trace, "OnWin");
@@ -91,12 +97,13 @@ TEST_P(BotWinsLevel, FromTheStartWithTheWholeChainInOrder) {
     // A person takes 5 to 10 minutes; the bot must not take longer.
     EXPECT_LT(win, 600.0);
 
-    int shakes = 0, salesGaps = 0;
+    int shakes = 0, salesGaps = 0, bought = 0;
     double lastSale = -1;
     int decisions = 0;
     for (const json& j : trace) {
         decisions += j.contains("bot");
         const std::string e = j.value("event", "");
+        if (e == "OnUpgrade" && j["id"] != 0) ++bought;  // a buy in the nest panel
         if (e == "OnShake") {
             ++shakes;
             EXPECT_EQ(j["amplitude"], 5.0);
@@ -115,10 +122,33 @@ TEST_P(BotWinsLevel, FromTheStartWithTheWholeChainInOrder) {
     EXPECT_EQ(shakes, 1);
     EXPECT_GT(salesGaps, 3);
     EXPECT_GT(decisions, 5);
+    if (GetParam().buys) EXPECT_GT(bought, 0);
     std::printf("level %d won at %.1f s of game time, %d bot decisions\n", level, win, decisions);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLevels, BotWinsLevel, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(BothLevels, BotWinsLevel,
+                         testing::Values(LevelCase{1, false}, LevelCase{2, true}));
+
+// After a win the bot presses the win panel's next button and plays the other level.
+TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
+    const Ran r = webspinner("--headless --bot --level 1 --until 640 --trace -");
+    ASSERT_EQ(r.code, 0);
+    const std::vector<json> trace = parseTrace(r.out);
+    size_t i = 0;
+    auto find = [&](auto&& pred) {
+        while (i < trace.size() && !pred(trace[i])) ++i;
+        return i < trace.size();
+    };
+    ASSERT_TRUE(find([](const json& j) { return j.value("event", "") == "OnWin"; }));
+    const double win = trace[i]["t"].get<double>();
+    ASSERT_TRUE(find([](const json& j) { return j.value("bot", "") == "level won: next"; }));
+    ASSERT_TRUE(find([](const json& j) { return j.value("scene", -1) == 2; }));
+    // The panel is looked at for a moment, then tapped.
+    EXPECT_GT(trace[i]["t"].get<double>() - win, 1.0);
+    EXPECT_LT(trace[i]["t"].get<double>() - win, 5.0);
+    ASSERT_TRUE(find([](const json& j) { return j.value("bot", "") == "level 2: play"; }));
+    EXPECT_TRUE(find([](const json& j) { return j.value("event", "") == "OnCocoonCompleted"; }));
+}
 
 // The same seed and the same input give the same trace, byte for byte: for the
 // bot and for an input script. The fingerprint of a fixed bot run is kept here; it
@@ -143,7 +173,7 @@ TEST(Determinism, SameSeedAndInputGiveTheSameTrace) {
 TEST(Determinism, GoldenFingerprintOfAFixedBotRun) {
     const Ran r = webspinner("--headless --bot --level 1 --until 60 --seed 1 --trace -");
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(fingerprint(r.out), 0x681738d8e4d268b7ull)
+    EXPECT_EQ(fingerprint(r.out), 0x706d685b48a5f573ull)
         << "the bot's 60 s on level 1 changed: if the game changed on purpose, put " << std::hex
         << fingerprint(r.out) << " here and say so in the commit";
 }
