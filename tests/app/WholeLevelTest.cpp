@@ -127,7 +127,10 @@ TEST_P(BotWinsLevel, FromTheStartWithTheWholeChainInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, BotWinsLevel,
-                         testing::Values(LevelCase{1, false}, LevelCase{2, true}));
+                         testing::Values(LevelCase{1, false}, LevelCase{2, true}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 // After a win the bot presses the win panel's next button and plays the other level.
 TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
