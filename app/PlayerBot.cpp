@@ -83,6 +83,9 @@ int carryLimit(const game::SpiderBase& spider, const game::Gameplay& g) {
 PlayerBot::PlayerBot(eng::Engine& engine, TraceSink trace)
     : engine_(engine), input_(engine.service<eng::Input>()), trace_(std::move(trace)) {
     input_.addSource(this);
+    // Scenes are told apart by their loads, not their addresses (a new scene may take
+    // the old one's place in memory).
+    engine_.onSceneLoaded.push_back([this](eng::Scene&) { ++loads_; });
 }
 
 PlayerBot::~PlayerBot() = default;
@@ -141,13 +144,13 @@ void PlayerBot::pump(eng::Input&) {
         lift();
         return;
     }
-    if (scene != scene_) {
+    if (loads_ != seenLoads_) {
         // A new scene: everything the bot knew belongs to the old one.
-        scene_ = scene;
+        seenLoads_ = loads_;
         target_ = {};
         blocked_.clear();
         path_.clear();
-        down_ = false;  // the load forgot the pointer with the old scene's UI
+        lift();  // a finger still down belongs to the old scene's UI
         wonSeen_ = false;
         waitingSince_ = -1;
         panelDoneCoins_ = -1;

@@ -130,7 +130,8 @@ private:
     uint64_t decisions_ = 0;
     int wins_ = 0;
 
-    const eng::Scene* scene_ = nullptr;  // the scene last seen, to notice a load
+    uint64_t loads_ = 0;                 // scene loads since the bot began
+    uint64_t seenLoads_ = ~uint64_t(0);  // the load last looked at (none yet)
     Seen seen_;
     Target target_;
     std::vector<Blocked> blocked_;

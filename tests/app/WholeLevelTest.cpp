@@ -122,7 +122,9 @@ TEST_P(BotWinsLevel, FromTheStartWithTheWholeChainInOrder) {
     EXPECT_EQ(shakes, 1);
     EXPECT_GT(salesGaps, 3);
     EXPECT_GT(decisions, 5);
-    if (GetParam().buys) EXPECT_GT(bought, 0);
+    if (GetParam().buys) {
+        EXPECT_GT(bought, 0);
+    }
     std::printf("level %d won at %.1f s of game time, %d bot decisions\n", level, win, decisions);
 }
 
