@@ -2,6 +2,8 @@
 
 #include <DetourCrowd.h>
 
+#include <vector>
+
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
@@ -111,21 +113,15 @@ bool NavAgent::warp(Vec3 position) {
 }
 
 void NavAgent::onDrawGizmos(Gizmos& g) {
-    const dtCrowdAgent* ag = system_ ? system_->crowdAgent(*this) : nullptr;
-    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    if (!system_) return;
+    std::vector<Vec3> corners;
+    system_->pathCorners(*this, corners);
+    if (corners.size() < 2) return;
     const Color saved = g.color;
     g.color = Color(1.0f, 0.55f, 0.1f, 1.0f);
-    Vec3 prev(ag->npos[0], ag->npos[1] + 0.1f, ag->npos[2]);
-    for (int i = 0; i < ag->ncorners; ++i) {
-        Vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1] + 0.1f,
-               ag->cornerVerts[i * 3 + 2]);
-        g.line(prev, c);
-        prev = c;
-    }
-    const float* t = ag->corridor.getTarget();
-    Vec3 end(t[0], t[1] + 0.1f, t[2]);
-    if (glm::distance(prev, end) > 1e-3f) g.line(prev, end);
-    g.wireSphere(end, 0.15f, 8);
+    const Vec3 lift(0, 0.1f, 0);
+    for (size_t i = 1; i < corners.size(); ++i) g.line(corners[i - 1] + lift, corners[i] + lift);
+    g.wireSphere(corners.back() + lift, 0.15f, 8);
     g.color = saved;
 }
 
