@@ -13,12 +13,12 @@ namespace eng {
 
 void NavAgent::describe(TypeBuilder<NavAgent>& b) {
     b.field("agentType", &NavAgent::agentType);
-    b.field("radius", &NavAgent::radius);
-    b.field("height", &NavAgent::height);
-    b.field("speed", &NavAgent::speed);
-    b.field("angularSpeed", &NavAgent::angularSpeed);
-    b.field("acceleration", &NavAgent::acceleration);
-    b.field("stoppingDistance", &NavAgent::stoppingDistance);
+    b.field("radius", &NavAgent::radius, above(0, 10));
+    b.field("height", &NavAgent::height, above(0, 20));
+    b.field("speed", &NavAgent::speed, atLeast(0));
+    b.field("angularSpeed", &NavAgent::angularSpeed, atLeast(0));
+    b.field("acceleration", &NavAgent::acceleration, atLeast(0));
+    b.field("stoppingDistance", &NavAgent::stoppingDistance, atLeast(0));
     b.field("baseOffset", &NavAgent::baseOffset);
     b.field("updateRotation", &NavAgent::updateRotation);
 }
