@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/MissingReference.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavSystem.h"
@@ -158,7 +159,17 @@ void PlayerBot::pump(eng::Input&) {
         look(*scene);
         if (game::Gameplay::i) note("level " + std::to_string(scene->buildIndex()) + ": play");
     }
-    decide(*scene);
+    try {
+        decide(*scene);
+    } catch (const eng::MissingReference& e) {
+        // Something the bot reads is missing from the level (an emptied designer
+        // reference): this frame's look ends, as a component's step would.
+        lift();
+        if (lastMissing_ != e.what()) {
+            lastMissing_ = e.what();
+            note(std::string("cannot see: ") + e.what());
+        }
+    }
 }
 
 void PlayerBot::look(eng::Scene& scene) {

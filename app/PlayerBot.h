@@ -161,7 +161,9 @@ private:
     int tapPhase_ = 0;        // 1: pressed this frame, lift on the next
     double nextTap_ = 0;
     bool wonSeen_ = false;
-    bool onSpot_ = false;  // standing on the spot of a build or work goal
+    bool onSpot_ = false;
+    std::string lastMissing_;  // the last missing reference noted, said once  // standing on the
+                               // spot of a build or work goal
 };
 
 }  // namespace app

@@ -129,3 +129,25 @@ TEST(PlayerBot, NoProgressMakesItStepAsideThenTrySomethingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the bot reads may go away under it (an emptied reference, a destroyed
+// object): it plays on with what is left, and never takes the run down.
+class PlayerBotLosesSight : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerBotLosesSight, OfAnObjectItUsesAndPlaysOn) {
+    BotLevel w;
+    w.seconds(0.5);  // on its way to the first web
+    eng::Object* o = w.engine().scene()->find(GetParam());
+    ASSERT_NE(o, nullptr) << GetParam();
+    o->destroy();
+    EXPECT_NO_THROW(w.seconds(40.0));
+    EXPECT_TRUE(w.bot().playing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, PlayerBotLosesSight,
+                         testing::Values("Player", "Canvas/Joystick", "Canvas/Joystick/Base",
+                                         "Traps/Spot1", "BuyerEast", "Nest"));
+
+}  // namespace
