@@ -23,7 +23,7 @@ int runWindowed(const AppOptions& options, Session& session) {
     std::string why;
     if (!eng::displayConfigured(&why)) {
         if (!wantShot) {
-            std::cerr << "webspinner: " << why << "; running headless\n";
+            std::cerr << "webspinner: " << why << "; " << kHeadlessInstead << "\n";
             return runHeadless(options, session);
         }
         // A screenshot needs no screen: draw offscreen (EGL) instead.
@@ -37,7 +37,9 @@ int runWindowed(const AppOptions& options, Session& session) {
     po.window.fullscreen = options.fullscreen;
     po.timeScale = options.speed;
     po.untilSeconds = options.untilSeconds;
-    if (options.untilWin) po.stopWhen = [&session] { return session.won(); };
+    po.stopWhen = [&session, &options] {
+        return (options.untilWin && session.won()) || session.finished();
+    };
     po.screenshotFile = options.screenshotFile;
     if (options.screenshotAt) po.screenshotAt = *options.screenshotAt;
     po.recordInput = !options.recordFile.empty();
@@ -51,7 +53,7 @@ int runWindowed(const AppOptions& options, Session& session) {
             std::cerr << "webspinner: " << e.what() << "; cannot take the screenshot\n";
             return kExitFailure;
         }
-        std::cerr << "webspinner: " << e.what() << "; running headless\n";
+        std::cerr << "webspinner: " << e.what() << "; " << kHeadlessInstead << "\n";
         return runHeadless(options, session);
     }
     if (!loop->renderer().fontWarning().empty())
@@ -82,7 +84,7 @@ int runWindowed(const AppOptions& options, Session& session) {
             return kExitFailure;
         }
     }
-    return kExitOk;
+    return session.finish(kExitOk);
 }
 
 }  // namespace app

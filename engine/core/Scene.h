@@ -145,6 +145,9 @@ public:
     // Destroys every object now (the destructor does it too). The engine calls it
     // before reading the count, so misses in destroy hooks at a scene load are kept.
     void unload() { teardown(); }
+    // True while the scene destroys everything (an unload, a scene load, its end):
+    // destroy hooks can tell a removal in play from the level going away.
+    bool tearingDown() const { return tearingDown_; }
     size_t componentCount() const { return liveComponentCount_; }
 
 private:

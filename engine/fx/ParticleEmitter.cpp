@@ -96,6 +96,10 @@ void ParticleEmitter::Clear() {
     particles_.clear();
 }
 
+int ParticleEmitter::particleCap() const {
+    return std::clamp(maxParticles, 0, kMaxParticles);
+}
+
 void ParticleEmitter::Emit(int count) {
     spawn(count);
 }
@@ -124,7 +128,7 @@ void ParticleEmitter::spawn(int count) {
         rng_.setSeed(seed != 0 ? seed : uint64_t(object().id()) * 2654435761u + 1u);
         seeded_ = true;
     }
-    const int cap = std::max(maxParticles, 0);
+    const int cap = particleCap();
     // Room for a full set at once, so steady emission allocates nothing.
     if (particles_.capacity() < size_t(cap)) particles_.reserve(size_t(cap));
     const Object& o = object();
@@ -187,7 +191,8 @@ void ParticleEmitter::simulate(float dt) {
     while (playing_ && left > 0) {
         const float step = std::min(left, std::max(period - playTime_, 0.0f));
         if (rate > 0 && step > 0) {
-            rateCarry_ += rate * step;
+            // Never owe more than a full set, whatever the rate.
+            rateCarry_ = std::min(rateCarry_ + rate * step, float(particleCap()));
             const int n = int(rateCarry_);
             rateCarry_ -= float(n);
             spawn(n);

@@ -50,9 +50,12 @@ public:
     // starts over (with a new burst) at the end of each period.
     float duration = 1.0f;
     bool looping = false;
-    int burst = 20;          // particles sent out at the start of each period
-    float rate = 0.0f;       // particles a second while the period lasts
-    int maxParticles = 200;  // alive at once; more are not sent out
+    int burst = 20;     // particles sent out at the start of each period
+    float rate = 0.0f;  // particles a second while the period lasts
+    // Alive at once; more are not sent out. At most kMaxParticles whatever a file says,
+    // since room for them is set aside up front.
+    int maxParticles = 200;
+    static constexpr int kMaxParticles = 10000;
     float lifetimeMin = 0.8f, lifetimeMax = 1.2f;
     float speedMin = 1.0f, speedMax = 2.0f;
     Vec3 direction{0.0f, 1.0f, 0.0f};  // in the object's own axes
@@ -87,6 +90,8 @@ public:
     // Seconds into the current period.
     float playTime() const { return playTime_; }
 
+    // maxParticles within 0..kMaxParticles.
+    int particleCap() const;
     // A particle's size and colour at its age.
     float sizeOf(const Particle& p) const;
     Color colorOf(const Particle& p) const;

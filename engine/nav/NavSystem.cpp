@@ -510,6 +510,7 @@ const dtCrowdAgent* NavSystem::crowdAgent(const NavAgent& a) const {
 }
 
 bool NavSystem::requestTarget(NavAgent& a) {
+    if (tried_ && !crowd_) return false;  // this scene has no mesh to walk
     if (!crowd_ || a.crowdIndex_ < 0) {
         a.requestPending_ = true;
         return true;

@@ -121,6 +121,16 @@ void EventTraceWriters::write(void* c, const char* event, const std::string& pay
     self(c).write(event, payload);
 }
 
+void EventTrace::missing(const eng::MissingReport& r) {
+    const eng::Time& t = engine_.time();
+    out_ << "{\"t\":" << num(t.time) << ",\"frame\":" << num(int64_t(t.frameCount))
+         << ",\"missing\":" << json(r.what).dump(-1, ' ', false, json::error_handler_t::replace)
+         << ",\"object\":" << json(r.object).dump(-1, ' ', false, json::error_handler_t::replace)
+         << ",\"component\":" << json(r.component).dump() << "}\n";
+    out_.flush();
+    ++lines_;
+}
+
 void EventTrace::write(const char* event, const std::string& payload) {
     const eng::Time& t = engine_.time();
     out_ << "{\"t\":" << num(t.time) << ",\"frame\":" << num(int64_t(t.frameCount))

@@ -18,12 +18,14 @@ void LegController::describe(eng::TypeBuilder<LegController>& b) {
     b.field("bodyHeightBase", &LegController::bodyHeightBase);
     b.field("PosAdjustRatio", &LegController::PosAdjustRatio);
     b.field("RotAdjustRatio", &LegController::RotAdjustRatio);
+    b.field("maxBodyOffset", &LegController::maxBodyOffset);
     b.routine("AdjustBodyTransform", &LegController::AdjustBodyTransform);
 }
 
 WS_COMPONENT_IMPL(LegController)
 
 void LegController::onFirstFrame() {
+    if (eng::Object* body = bodyTransform.get()) restLocal_ = body->localPosition();
     startRoutine(AdjustBodyTransform());
 }
 
@@ -80,6 +82,15 @@ void LegController::adjustBody() {
 
     const eng::Vec3 p = body.position();
     body.setPosition(p + (bodyPos - p) * std::clamp(PosAdjustRatio, 0.0f, 1.0f));
+    if (maxBodyOffset > 0.0f) {
+        // Feet the body cannot reach (a spider in mid-leap over ground far below) would
+        // pull it off the spider that carries it: it goes no farther than this.
+        const eng::Object* carrier = body.parent();
+        const eng::Vec3 rest = carrier ? carrier->transformPoint(restLocal_) : restLocal_;
+        const eng::Vec3 off = body.position() - rest;
+        const float len = glm::length(off);
+        if (len > maxBodyOffset) body.setPosition(rest + off * (maxBodyOffset / len));
+    }
 
     // With nothing to average (no ground found, no step taken yet) there is no tilt
     // to aim for: the body keeps its rotation.

@@ -28,6 +28,10 @@ public:
     float bodyHeightBase = 0.25f;
     float PosAdjustRatio = 0.1f;  // share of the way to the target place per physics step
     float RotAdjustRatio = 0.2f;  // share of the turn to the target rotation per physics step
+    // How far (world units) the pose may take the body from the place it had on its
+    // parent at the first frame; 0 sets no limit. Keeps the body with a spider whose
+    // feet are out of reach, as in a leap.
+    float maxBodyOffset = 0.0f;
 
     // The pose: one pass now, then one after every physics step.
     eng::Routine AdjustBodyTransform();
@@ -55,6 +59,7 @@ private:
     eng::Vec3 bodyRight{0.0f};
     eng::Vec3 bodyForward{0.0f};
     eng::Quat bodyRotation{1, 0, 0, 0};
+    eng::Vec3 restLocal_{0.0f};  // the body's local position on the first frame
 };
 
 }  // namespace game

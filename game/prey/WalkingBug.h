@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "game/prey/Bug.h"
 
 namespace game {

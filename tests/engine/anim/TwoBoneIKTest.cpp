@@ -129,10 +129,11 @@ TEST(TwoBoneIK, WeightsBlendFromTheBindPose) {
         c.frame();
         c.frame();  // solving again from the bind pose does not creep
         const float fromTarget = glm::length(c.tip->position() - c.target->position());
-        if (k.wantFromTarget == 0) EXPECT_NEAR(fromTarget, 0.0f, 1e-4f);
-        if (k.wantFromTarget < 0)
+        if (k.wantFromTarget == 0) {
+            EXPECT_NEAR(fromTarget, 0.0f, 1e-4f);
+        } else if (k.wantFromTarget < 0) {
             EXPECT_NEAR(glm::length(c.tip->position() - bindTip), 0.0f, 1e-5f);
-        if (k.wantFromTarget > 0) {
+        } else {
             EXPECT_GT(fromTarget, 0.05f);
             EXPECT_GT(glm::length(c.tip->position() - bindTip), 0.05f);
         }

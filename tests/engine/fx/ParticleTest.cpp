@@ -127,14 +127,29 @@ TEST(ParticleEmitter, MotionSizeAndColourOverLife) {
 }
 
 TEST(ParticleEmitter, CapOnParticlesInFlight) {
-    FxWorld w;
-    auto& e = w.emitter();
-    e.burst = 500;
-    e.maxParticles = 64;
-    e.lifetimeMin = e.lifetimeMax = 5;
-    w.awaken(e);
-    w.frames(2);
-    EXPECT_EQ(e.particleCount(), 64u);
+    struct Case {
+        int burst;
+        float rate;
+        int maxParticles;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {500, 0, 64, 64},
+        {0, 1e30f, 64, 64},  // an absurd rate owes no more than the cap
+        {20000, 0, 2000000000, eng::ParticleEmitter::kMaxParticles},  // nor an absurd cap
+        {10, 0, -5, 0},
+    };
+    for (const Case& c : cases) {
+        FxWorld w;
+        auto& e = w.emitter();
+        e.burst = c.burst;
+        e.rate = c.rate;
+        e.maxParticles = c.maxParticles;
+        e.lifetimeMin = e.lifetimeMax = 5;
+        w.awaken(e);
+        w.frames(2);
+        EXPECT_EQ(e.particleCount(), c.expected) << c.maxParticles;
+    }
 }
 
 TEST(ParticleEmitter, WorldSpaceParticlesStayLocalOnesFollow) {

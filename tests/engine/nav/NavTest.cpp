@@ -245,3 +245,72 @@ TEST(Navigation, HoveringAgentKeepsItsBaseOffsetAndDestroyedAgentsLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Navigation, OverlayDrawsTheMeshAndEachAgentsPath) {
+    NavWorld w;
+    w.scene->create("Navigation").add<eng::NavMeshSettings>();
+    auto& a = w.agent({0, 0, -5});
+    auto& b = w.agent({3, 0, -5}, "Idle");
+    w.frames(1);
+    a.setDestination({0, 0, 5});
+    w.frames(2);
+    eng::Gizmos g;
+    w.scene->drawGizmos(g);
+    auto count = [&](eng::Color c) {
+        size_t n = 0;
+        for (const auto& l : g.lines()) n += l.color == c;
+        return n;
+    };
+    const size_t mesh = count(eng::Color(0.2f, 0.7f, 1.0f, 1.0f));
+    const size_t paths = count(eng::Color(1.0f, 0.55f, 0.1f, 1.0f));
+    EXPECT_GT(mesh, 8u);
+    EXPECT_GT(paths, 1u);  // the walking agent's corners and goal; the idle one draws none
+    // The path drawn starts at the agent and ends at its destination.
+    bool starts = false, ends = false;
+    for (const auto& l : g.lines())
+        if (l.color == eng::Color(1.0f, 0.55f, 0.1f, 1.0f)) {
+            starts = starts || glm::distance(l.a, a.nextPosition() + eng::Vec3(0, 0.1f, 0)) < 0.01f;
+            ends = ends || glm::distance(l.b, eng::Vec3(0, 0.1f, 5)) < 0.05f;
+        }
+    EXPECT_TRUE(starts);
+    EXPECT_TRUE(ends);
+    (void)b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, AgentsWalkUpARampOntoARaisedTopButNotUpItsCliffs) {
+    NavWorld w(false);
+    // A 1.5 high block, x 2..8, with a plank from the ground at x = -2 to its top at x = 2.
+    eng::Object& block = w.scene->create("Hill");
+    block.setPosition({5, 0, 0});
+    auto& top = block.add<eng::BoxCollider>();
+    top.size = {6, 1.5f, 6};
+    top.center = {0, 0.75f, 0};
+    block.add<eng::NavWalkable>();
+    eng::Object& plank = w.scene->create("Ramp");
+    plank.setPosition({0, 0.75f, 0});
+    plank.setRotation(eng::eulerDegrees({0, 0, 20.56f}));
+    plank.add<eng::BoxCollider>().size = {4.6f, 0.2f, 2};
+    plank.add<eng::NavWalkable>();
+    auto& a = w.agent({-6, 0, 0});
+    w.frames(1);
+    ASSERT_TRUE(a.setDestination({6, 1.5f, 2}));
+    w.frames(60 * 8);
+    EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(6, 1.5f, 2)), 0.2f);
+    EXPECT_FALSE(a.pathPartial());
+    // Without the plank the top is an island: the walk ends at the foot of the cliff.
+    plank.setActive(false);
+    w.nav().build();
+    a.warp({-6, 0, 0});
+    a.setDestination({6, 1.5f, 2});
+    w.frames(60 * 8);
+    EXPECT_LT(a.object().position().y, 0.2f);
+    EXPECT_TRUE(a.pathPartial());
+}
+
+}  // namespace

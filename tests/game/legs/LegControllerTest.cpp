@@ -225,4 +225,30 @@ TEST(LegController, BodyProbeReachesTenUnits) {
     }
 }
 
+TEST(LegController, MaxBodyOffsetKeepsTheBodyOnItsCarrier) {
+    struct Case {
+        float maxOffset;
+        float wantY;  // where the body ends, its carrier holding it at 0.5
+    };
+    // Feet 5 units below the body, as in a leap: without a limit the body goes down
+    // to them; with one it stays that near its place on the carrier.
+    for (Case k : {Case{0.0f, -5.0f}, Case{0.4f, 0.1f}}) {
+        SCOPED_TRACE(k.maxOffset);
+        LegWorld w;
+        eng::Object& carrier = w.scene->create("Carrier");
+        w.body->setParent(&carrier, true);
+        auto legs = stillLegs(w, 2);
+        for (auto* l : legs) l->TipPos({0, -5, 0});
+        auto& c = w.controller(legs);
+        c.maxBodyOffset = k.maxOffset;
+        w.frames(200, kStep);
+        EXPECT_NEAR(w.body->position().y, k.wantY, 1e-3f);
+        // The carrier moves on: the body's allowance goes with it.
+        carrier.setPosition({3, 0, 0});
+        w.frames(1, kStep);
+        if (k.maxOffset > 0)
+            EXPECT_LE(glm::length(w.body->position() - Vec3(3, 0.5f, 0)), 0.4f + 1e-4f);
+    }
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The spider's legs on the real level 1: walking at full stick every leg steps,
+// The spider's legs on the real levels: walking at full stick every leg steps,
 // the two groups take turns, no tip strays far from its ground point, and the
 // body rides at its height over the feet.
 #include <gtest/gtest.h>
@@ -99,33 +99,37 @@ WalkStats walk(Level& l, Vec3 dir, float seconds) {
     return s;
 }
 
-TEST(LegsLevel, WalkingOnLevelOneEveryLegStepsInTurn) {
-    Level l(1);
-    ASSERT_EQ(l.legs.size(), 8u);
-    const WalkStats s = walk(l, {0, 0, 1}, 3.0f);
-    if (std::getenv("WS_LEG_TRACE")) {
-        std::printf("steps");
-        for (int n : s.steps) std::printf(" %d", n);
-        std::printf("\nlag %.3f height %.3f changes %d mixed %d drift %.3f\n", s.worstLag,
-                    s.worstHeight, s.groupChanges, s.mixedFrames, s.worstDrift);
-    }
-    for (size_t i = 0; i < s.steps.size(); ++i) EXPECT_GE(s.steps[i], 4) << i;
-    EXPECT_LT(s.worstLag, 1.0f);
-    EXPECT_GE(s.groupChanges, 8);
-    EXPECT_EQ(s.mixedFrames, 0);
-    EXPECT_LT(s.worstHeight, 0.15f);
-    // The body trails the spider by about the feet's mean lag, and no more.
-    EXPECT_LT(s.worstDrift, 0.35f);
+TEST(LegsLevel, WalkingEveryLegStepsInTurn) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        Level l(level);
+        ASSERT_EQ(l.legs.size(), 8u);
+        const WalkStats s = walk(l, {0, 0, 1}, 3.0f);
+        if (std::getenv("WS_LEG_TRACE")) {
+            std::printf("steps");
+            for (int n : s.steps) std::printf(" %d", n);
+            std::printf("\nlag %.3f height %.3f changes %d mixed %d drift %.3f\n", s.worstLag,
+                        s.worstHeight, s.groupChanges, s.mixedFrames, s.worstDrift);
+        }
+        for (size_t i = 0; i < s.steps.size(); ++i) EXPECT_GE(s.steps[i], 4) << i;
+        EXPECT_LT(s.worstLag, 1.0f);
+        EXPECT_GE(s.groupChanges, 8);
+        EXPECT_EQ(s.mixedFrames, 0);
+        EXPECT_LT(s.worstHeight, 0.15f);
+        // The body trails the spider by about the feet's mean lag, and no more.
+        EXPECT_LT(s.worstDrift, 0.35f);
 
-    // Let go of the stick: the feet settle within a few steps and then stand still.
-    game::Gameplay::I().OnStopMoveSuccess();
-    l.engine.runFrames(30, kDt);
-    int late = 0;
-    for (int f = 0; f < 60; ++f) {
-        l.engine.frame(kDt);
-        for (auto* leg : l.legs) late += leg->Animating();
+        // Let go of the stick: the feet settle within a few steps and then stand still.
+        game::Gameplay::I().OnStopMoveSuccess();
+        l.engine.runFrames(30, kDt);
+        int late = 0;
+        for (int f = 0; f < 60; ++f) {
+            l.engine.frame(kDt);
+            for (auto* leg : l.legs) late += leg->Animating();
+        }
+        EXPECT_EQ(late, 0);
+        EXPECT_EQ(l.scene->missingReferences(), 0u);
     }
-    EXPECT_EQ(late, 0);
 }
 
 }  // namespace
@@ -164,6 +168,9 @@ TEST(LegsLevel, AfterALeapTheFeetStandOnTheHill) {
     }
     EXPECT_NEAR(l.body().position().y - feet.y, l.controller->bodyHeightBase, 0.02f);
     if (std::getenv("WS_LEG_TRACE")) std::printf("lowest %.2f\n", lowest);
+    // In the air the body stayed with the spider (0.42 above its feet's place), not
+    // with the feet left on the ground below.
+    EXPECT_GE(lowest, 0.42f - l.controller->maxBodyOffset - 0.01f);
 }
 
 }  // namespace
