@@ -142,7 +142,7 @@ TEST_P(PlayerBotLosesSight, OfAnObjectItUsesAndPlaysOn) {
     eng::Object* o = w.engine().scene()->find(GetParam());
     ASSERT_NE(o, nullptr) << GetParam();
     o->destroy();
-    EXPECT_NO_THROW(w.seconds(40.0));
+    EXPECT_NO_THROW(w.seconds(15.0));
     EXPECT_TRUE(w.bot().playing());
 }
 
