@@ -246,8 +246,9 @@ TEST(LegController, MaxBodyOffsetKeepsTheBodyOnItsCarrier) {
         // The carrier moves on: the body's allowance goes with it.
         carrier.setPosition({3, 0, 0});
         w.frames(1, kStep);
-        if (k.maxOffset > 0)
+        if (k.maxOffset > 0) {
             EXPECT_LE(glm::length(w.body->position() - Vec3(3, 0.5f, 0)), 0.4f + 1e-4f);
+        }
     }
 }
 
