@@ -18,25 +18,25 @@
 #include <memory>
 #include <new>
 
+#include "engine/alloc/AllocCounter.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/platform/Window.h"
-#include "engine/loader/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
-#include "engine/alloc/AllocCounter.h"
-#include "engine/core/TypeInfo.h"
-
+#include "game/core/Gameplay.h"
 
 namespace {
 
@@ -234,6 +234,40 @@ BENCHMARK(BM_Level1)
     ->ArgName("msaa")
     ->Arg(4)
     ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(3.0);
+
+// Level 2 with the HUD's nest panel closed and open: the open panel is the most UI
+// a level puts on screen (four upgrade rows over the scene).
+void BM_Level2NestOpen(benchmark::State& state) {
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    if (!std::filesystem::exists(eng::sceneFilePath(assets, 2))) {
+        state.SkipWithError("no assets/scene2.json");
+        return;
+    }
+    if (!gl().open(int(state.range(0)), state)) return;
+    eng::ComponentRegistry registry;
+    eng::registerEngineTypes(registry);
+    game::registerGameTypes(registry);
+    eng::Engine engine;
+    engine.service<eng::Screen>().setSize(kWidth, kHeight);
+    try {
+        engine.setScene(eng::loadSceneFile(engine, registry, assets, 2));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    engine.runFrames(2, kFrame);
+    if (state.range(1) && game::Gameplay::i) game::Gameplay::i->OnNestShowSuccess(true);
+    engine.runFrames(60, kFrame);  // the open tween has ended
+    frames(state, engine);
+}
+BENCHMARK(BM_Level2NestOpen)
+    ->ArgNames({"msaa", "open"})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

@@ -614,6 +614,19 @@ void NavSystem::refreshTail(const NavAgent& a) const {
     a.tailLength_ = len;
 }
 
+void NavSystem::pathCorners(const NavAgent& a, std::vector<Vec3>& out) const {
+    out.clear();
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    const dtPathCorridor& c = ag->corridor;
+    float straight[kMaxPath * 3];
+    int ns = 0;
+    query_->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), straight,
+                             nullptr, nullptr, &ns, kMaxPath);
+    for (int i = 0; i < ns; ++i)
+        out.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+}
+
 void NavSystem::drawMesh(Gizmos& g) const {
     if (!mesh_) return;
     const Color saved = g.color;

@@ -122,6 +122,9 @@ public:
     const dtCrowdAgent* crowdAgent(const NavAgent& a) const;
     bool requestTarget(NavAgent& a);
     void refreshTail(const NavAgent& a) const;
+    // The agent's whole path as corner points, from where it stands to its goal (the
+    // overlay); empty without a path.
+    void pathCorners(const NavAgent& a, std::vector<Vec3>& out) const;
     const dtQueryFilter& filter() const;
 
 private:

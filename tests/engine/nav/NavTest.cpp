@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAgentType.h"
 #include "engine/nav/NavMeshSettings.h"
@@ -311,6 +313,38 @@ TEST(Navigation, AgentsWalkUpARampOntoARaisedTopButNotUpItsCliffs) {
     w.frames(60 * 8);
     EXPECT_LT(a.object().position().y, 0.2f);
     EXPECT_TRUE(a.pathPartial());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, SettingsOutOfRangeNameTheFileAndTheField) {
+    struct Case {
+        const char* component;
+        const char* field;
+    };
+    for (const Case& c :
+         {Case{R"({"type": "NavMeshSettings", "cellSize": 0})", "cellSize"},
+          Case{R"({"type": "NavMeshSettings", "maxAgents": 0})", "maxAgents"},
+          Case{R"({"type": "NavAgentType", "avoidanceQuality": 4})", "avoidanceQuality"},
+          Case{R"({"type": "NavAgent", "radius": 0})", "radius"},
+          Case{R"({"type": "NavAgent", "speed": -1})", "speed"},
+          Case{R"({"type": "NavObstacle", "size": [1, -1, 1]})", "size/1"}}) {
+        SCOPED_TRACE(c.component);
+        eng::ComponentRegistry registry;
+        eng::registerEngineTypes(registry);
+        eng::Engine engine;
+        const std::string text =
+            std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}";
+        try {
+            engine.setScene(eng::loadSceneText(engine, registry, text, "nav.json", "", 1));
+            ADD_FAILURE() << "loaded";
+        } catch (const eng::AssetError& e) {
+            EXPECT_EQ(e.file(), "nav.json");
+            EXPECT_EQ(e.pointer(), std::string("/objects/0/components/0/") + c.field);
+        }
+    }
 }
 
 }  // namespace
