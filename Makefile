@@ -20,7 +20,8 @@ asan: deps build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
 
 # The game compiled with clang as well as g++ (the fuzzing harnesses are built with
-# clang): the program only, warnings as errors, no tests.
+# clang): the headless program only (the loaders, the engine, the game), warnings as
+# errors, no tests; kept cheap for CI.
 clang: deps build/clang/CMakeCache.txt
 	cmake --build build/clang -j $(JOBS) --target webspinner
 
