@@ -77,6 +77,5 @@ int main(int argc, char** argv) {
         std::cout << "webspinner " << WS_VERSION << "\n";
         return app::kExitOk;
     }
-    if (options.bot) std::cerr << "webspinner: --bot: no player bot yet; ignored\n";
     return run(options, programPath(argc > 0 ? argv[0] : nullptr));
 }
