@@ -230,10 +230,10 @@ TEST(App, UntilWinGivesUpWithCode1WhenNothingWins) {
     EXPECT_EQ(r.err, "webspinner: --until win: the level was not won within 600 s of game time\n");
 }
 
-TEST(App, BotIsAcceptedWithANote) {
+TEST(App, BotPlaysQuietlyOnTheStartUpScene) {
     Result r = run("--headless --bot --until 0.5 --assets assets");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "webspinner: --bot: no player bot yet; ignored\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(App, UntilWinStopsOnTheFrameTheLevelIsWon) {

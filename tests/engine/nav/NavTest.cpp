@@ -315,6 +315,32 @@ TEST(Navigation, AgentsWalkUpARampOntoARaisedTopButNotUpItsCliffs) {
     EXPECT_TRUE(a.pathPartial());
 }
 
+// The path query a walker of its own (the player bot) steers by: corners that go
+// round the wall, from the start to the end; nothing for a point off the mesh.
+TEST(Navigation, FindPathGivesCornersRoundTheWall) {
+    NavWorld w;
+    w.agent({0, 0, -5});  // the scene asks for navigation through its agents
+    w.frames(1);
+    std::vector<eng::Vec3> corners;
+    bool partial = true;
+    ASSERT_TRUE(w.nav().findPath({0, 0, -5}, {0, 0, 5}, corners, &partial));
+    EXPECT_FALSE(partial);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_NEAR(corners.front().z, -5.0f, 0.3f);
+    EXPECT_NEAR(corners.back().z, 5.0f, 0.3f);
+    float length = 0;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        length += glm::distance(corners[i - 1], corners[i]);
+        // No leg of the path crosses the wall.
+        const eng::Vec3 mid = (corners[i - 1] + corners[i]) * 0.5f;
+        EXPECT_FALSE(insideWall(mid));
+    }
+    EXPECT_NEAR(length, w.nav().pathLength({0, 0, -5}, {0, 0, 5}), 0.01f);
+
+    EXPECT_FALSE(w.nav().findPath({0, 0, -5}, {50, 0, 50}, corners));
+    EXPECT_TRUE(corners.empty());
+}
+
 }  // namespace
 
 namespace {
