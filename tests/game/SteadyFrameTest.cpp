@@ -1,0 +1,23 @@
+// A steady frame of level 1, where nothing is made or destroyed, allocates
+// nothing on the heap: idle and while the spider walks.
+#include <gtest/gtest.h>
+
+#include "engine/core/Object.h"
+#include "tests/support/SteadyLevel.h"
+
+namespace {
+
+TEST(SteadyFrame, Level1AllocatesNothingIdleOrWalking) {
+    for (bool walking : {false, true}) {
+        SCOPED_TRACE(walking ? "walking" : "idle");
+        support::SteadyLevel level;
+        if (walking) level.holdStick();
+        eng::Object* player = level.engine.scene()->findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        const eng::Vec3 from = player->position();
+        EXPECT_EQ(level.allocationsOver(120), 0u);
+        EXPECT_EQ(glm::length(player->position() - from) > 1.0f, walking);
+    }
+}
+
+}  // namespace
