@@ -34,7 +34,8 @@ public:
 
     virtual const TypeInfo& type() const = 0;
 
-    uint32_t id() const { return life_->id; }
+    uint32_t id() const { return id_; }
+    HandleKey handleKey() const { return handle_.key(); }
     Object& object() const { return *object_; }
     Scene& scene() const;
     Engine& engine() const;
@@ -63,7 +64,11 @@ public:
     void startRoutine(std::string_view name);
     void stopAllRoutines();
 
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    // Made on first use (an event subscription watching this one); dies with it.
+    const std::shared_ptr<LifeToken>& lifeToken() const {
+        if (!life_) life_ = std::make_shared<LifeToken>(LifeToken{id_});
+        return life_;
+    }
 
     // The per-frame hooks a class overrides. The scene calls each hook only on
     // the components whose class overrides it, so a component without a frame
@@ -135,7 +140,9 @@ public:
 private:
     friend class Scene;
     friend class Object;
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    HandleSlot handle_;
+    uint32_t id_ = 0;
+    mutable std::shared_ptr<LifeToken> life_;
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;    // onCreate has run
