@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test release debug asan headless test-asan test-headless bench clean
+.PHONY: deps deps-web play test release debug asan headless test-asan test-headless bench clean web web-serve test-web
 
 deps:
 	@bash scripts/deps.sh
@@ -36,6 +36,27 @@ test-asan: asan
 
 test-headless: headless
 	ctest --test-dir build/headless --output-on-failure -j $(JOBS)
+
+# The browser build (build/web) with Debian's emscripten; see "Play it on a phone" in the README.
+deps-web:
+	@bash scripts/deps-web.sh
+
+build/web-cmake/CMakeCache.txt: | deps-web
+	cmake --preset web >/dev/null
+
+web: deps-web build/web-cmake/CMakeCache.txt
+	cmake --build build/web-cmake -j $(JOBS)
+
+# Serves build/web on every interface, so a phone on the same network can play.
+PORT ?= 8080
+web-serve: web
+	node tools/web/serve.mjs --host 0.0.0.0 --port $(PORT)
+
+# The browser build's tests: its headless trace under node against the native
+# program's, and the game in headless Chromium on a phone-sized touch screen.
+test-web: web build/debug/CMakeCache.txt
+	cmake --build build/debug -j $(JOBS) --target webspinner
+	WS_NATIVE=build/debug/webspinner node --test tests/web/
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

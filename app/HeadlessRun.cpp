@@ -15,13 +15,16 @@ int runHeadless(const AppOptions& options, Session& session) {
         until = *options.untilSeconds;
     else if (options.untilWin)
         until = kWinTimeoutSeconds;
-    engine.runUntil(until, kFrame, [&] { return options.untilWin && session.won(); });
+    engine.runUntil(until, kFrame,
+                    [&] { return (options.untilWin && session.won()) || session.finished(); });
+    // A snapshot ends the run where it was asked for; a trace that failed ends it too.
+    if (session.finished()) return session.finish(kExitOk);
     if (options.untilWin && !session.won()) {
         std::cerr << "webspinner: --until win: the level was not won within " << until
                   << " s of game time\n";
-        return kExitFailure;
+        return session.finish(kExitFailure);
     }
-    return kExitOk;
+    return session.finish(kExitOk);
 }
 
 }  // namespace app

@@ -11,8 +11,13 @@ namespace app {
 
 namespace {
 
+// A value from the command line, quoted for a message: escaped and cut.
+std::string quoted(const std::string& v) {
+    return "'" + eng::excerpt(v, kMaxQuotedValue) + "'";
+}
+
 std::string got(const std::string& v) {
-    return ", got '" + v + "'";
+    return ", got " + quoted(v);
 }
 
 double parseNumber(const std::string& flag, const std::string& v, const char* what) {
@@ -66,8 +71,9 @@ const std::map<std::string, Flag>& flags() {
                   return;
               }
               double s = parseNumber(f, v, "'win' or a number of seconds");
-              if (s <= 0)
-                  throw UsageError(f + ": expected 'win' or a number of seconds above 0" + got(v));
+              if (s <= 0 || s > kMaxUntilSeconds)
+                  throw UsageError(f + ": expected 'win' or a number of seconds above 0 (at most " +
+                                   std::to_string(int(kMaxUntilSeconds)) + ")" + got(v));
               o.untilSeconds = s;
               o.untilWin = false;
           }}},
@@ -78,6 +84,7 @@ const std::map<std::string, Flag>& flags() {
               if (n > 1000)
                   throw UsageError(f + ": expected a scene number such as 0, 1 or 2" + got(v));
               o.level = int(n);
+              o.levelGiven = true;
           }}},
         {"--seed", {true, [](AppOptions& o, auto& f, auto& v) { o.seed = parseWhole(f, v); }}},
         {"--speed",
@@ -107,6 +114,7 @@ const std::map<std::string, Flag>& flags() {
               o.screenshotAt = s;
           }}},
         {"--screenshot", {true, [](AppOptions& o, auto&, auto& v) { o.screenshotFile = v; }}},
+        {"--snapshot", {true, [](AppOptions& o, auto&, auto& v) { o.snapshotFile = v; }}},
         {"--script", {true, [](AppOptions& o, auto&, auto& v) { o.scriptFile = v; }}},
         {"--record", {true, [](AppOptions& o, auto&, auto& v) { o.recordFile = v; }}},
         {"--trace", {true, [](AppOptions& o, auto&, auto& v) { o.traceFile = v; }}},
@@ -127,13 +135,14 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg.rfind("--", 0) != 0 || arg == "--") {
             if (!arg.empty() && arg[0] == '-')
-                throw UsageError("unknown option '" + arg + "' (see --help)");
-            throw UsageError("unexpected argument '" + arg + "' (see --help)");
+                throw UsageError("unknown option " + quoted(arg) + " (see --help)");
+            throw UsageError("unexpected argument " + quoted(arg) + " (see --help)");
         }
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
         auto it = flags().find(name);
-        if (it == flags().end()) throw UsageError("unknown option '" + name + "' (see --help)");
+        if (it == flags().end())
+            throw UsageError("unknown option " + quoted(name) + " (see --help)");
         const Flag& flag = it->second;
         std::string value;
         if (eq != std::string::npos) {
@@ -148,8 +157,10 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (!o.screenshotFile.empty() && !o.screenshotAt)
         throw UsageError("--screenshot: needs --at SECONDS too");
-    if (o.screenshotAt && o.screenshotFile.empty())
-        throw UsageError("--at: needs --screenshot FILE too");
+    if (!o.snapshotFile.empty() && !o.screenshotAt)
+        throw UsageError("--snapshot: needs --at SECONDS too");
+    if (o.screenshotAt && o.screenshotFile.empty() && o.snapshotFile.empty())
+        throw UsageError("--at: needs --screenshot FILE or --snapshot FILE too");
     if (o.headless && !o.screenshotFile.empty())
         throw UsageError("--screenshot: needs a window; leave out --headless");
     return o;
@@ -170,8 +181,9 @@ Opens a window unless --headless is given.
 Options (a value may also be given as --flag=value):
   --headless            run without a window, as fast as possible, with fixed
                         frames of 1/60 s and a simulated wall clock
-  --until win|SECONDS   stop after SECONDS of game time, or when the level is won
-                        (headless default: 60 s; 'win' gives up after 600 s)
+  --until win|SECONDS   stop after SECONDS of game time (at most 86400), or when
+                        the level is won (headless default: 60 s; 'win' gives up
+                        after 600 s)
   --level N             first scene to load (0 start-up, 1 and 2 the levels)
   --seed N              seed of the random numbers (default 1)
   --speed X             game speed factor for windowed runs (default 1)
@@ -179,8 +191,11 @@ Options (a value may also be given as --flag=value):
                         pace the frames (default 60; 0 for no cap)
   --size WxH            window size (default 1280x720)
   --fullscreen          open the window full screen
-  --screenshot FILE     write a PNG of the frame at the time given by --at
-  --at SECONDS          when to take the screenshot (game time)
+  --screenshot FILE     write a PNG of the frame at the time given by --at, then
+                        end the run (windowed runs)
+  --snapshot FILE       write the scene as JSON (objects, places, components)
+                        at the time given by --at, then end the run
+  --at SECONDS          when to take the screenshot or snapshot (game time)
   --script FILE         replay the input events of an input script
   --record FILE         record the input events of this run as an input script
   --trace FILE|-        write every game event as one JSON line to FILE
@@ -191,8 +206,10 @@ Options (a value may also be given as --flag=value):
   -h, --help            show this help and exit
   --version             show the version and exit
 
-Exit codes: 0 done, 1 failure (also: --until win without a win),
-            2 bad command line, 3 asset error (bad or missing file).
+Exit codes: 0 done, 1 failure (also: --until win without a win, a trace that
+            cannot be written), 2 bad command line, 3 asset error (bad or
+            missing file). A trace reader that goes away (--trace - | head)
+            ends the run quietly with 0.
 )";
 }
 

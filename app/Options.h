@@ -1,5 +1,6 @@
 #pragma once
 // The command line of `webspinner`, GNU style: `--flag value` or `--flag=value`.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -14,10 +15,11 @@ struct AppOptions {
     std::optional<double> untilSeconds;  // --until SECONDS (game time)
     std::string traceFile;               // "-" = stdout
     uint64_t seed = 1;
-    int level = 0;  // build index of the first scene
+    int level = 0;            // build index of the first scene
+    bool levelGiven = false;  // --level was on the command line
     std::string assetsDir;
-    std::string scriptFile, recordFile, screenshotFile;
-    std::optional<double> screenshotAt;
+    std::string scriptFile, recordFile, screenshotFile, snapshotFile;
+    std::optional<double> screenshotAt;  // --at: when the screenshot and the snapshot are taken
     int width = 1280, height = 720;
     bool fullscreen = false;
     float speed = 1;
@@ -32,6 +34,11 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The longest run --until accepts, in seconds of game time: a day.
+inline constexpr double kMaxUntilSeconds = 86400;
+// How much of a flag value a message quotes.
+inline constexpr size_t kMaxQuotedValue = 60;
 
 // Exit codes of the program.
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2, kExitAsset = 3 };

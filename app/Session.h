@@ -2,12 +2,12 @@
 // What windowed and headless runs share: the engine (seeded), the component
 // registry, scene loading from the assets folder, the event trace and the input
 // script. A run makes one Session, calls start() and then steps the engine.
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/Options.h"
+#include "app/TraceOutput.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -27,7 +27,8 @@ std::string findAssetsDir(const std::string& flag, const std::string& programPat
 class Session {
 public:
     // Throws UsageError (a --level without its scene file, a trace file that
-    // cannot be written) and eng::AssetError (no assets, a bad input script).
+    // cannot be written, an output file that is one of the run's inputs) and
+    // eng::AssetError (no assets, no start-up scene, a bad input script).
     Session(const AppOptions& options, const std::string& programPath);
     ~Session();
     Session(const Session&) = delete;
@@ -43,15 +44,33 @@ public:
     // True once the level has been won (the OnWin event was raised).
     bool won() const { return won_; }
 
+    // True when the run should end now: the snapshot is written (or could not be),
+    // or the trace cannot be written any more.
+    bool finished() const { return snapshotDone_ || traceFailed(); }
+    bool traceFailed() const;
+    // After the run: the exit code a failed trace or snapshot gives (printing the
+    // one line that says why), or `code` when both went well. A trace whose reader
+    // closed the pipe ends the run quietly with 0.
+    int finish(int code);
+
+    // Writes the --snapshot file; called at the end of the first frame at --at.
+    void writeSnapshot();
+
 private:
     AppOptions options_;
     std::string assetsDir_;
     eng::ComponentRegistry registry_;  // outlives the engine, whose scene factory reads it
     std::unique_ptr<eng::Engine> engine_;
-    std::ofstream traceFile_;
+    void checkOutputs() const;
+    void sceneLoaded(eng::Scene& scene);
+    static void missingReference(void* self, const eng::MissingReport& r);
+
+    std::unique_ptr<TraceOutput> traceOut_;
     std::unique_ptr<game::EventTrace> trace_;
     std::optional<eng::InputScript> script_;
     bool won_ = false;
+    bool snapshotDone_ = false;
+    std::string snapshotError_;
 };
 
 }  // namespace app

@@ -1,5 +1,9 @@
 #include "app/WindowedRun.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -19,7 +23,7 @@ int runWindowed(const AppOptions& options, Session& session) {
     std::string why;
     if (!eng::displayConfigured(&why)) {
         if (!wantShot) {
-            std::cerr << "webspinner: " << why << "; running headless\n";
+            std::cerr << "webspinner: " << why << "; " << kHeadlessInstead << "\n";
             return runHeadless(options, session);
         }
         // A screenshot needs no screen: draw offscreen (EGL) instead.
@@ -33,7 +37,9 @@ int runWindowed(const AppOptions& options, Session& session) {
     po.window.fullscreen = options.fullscreen;
     po.timeScale = options.speed;
     po.untilSeconds = options.untilSeconds;
-    if (options.untilWin) po.stopWhen = [&session] { return session.won(); };
+    po.stopWhen = [&session, &options] {
+        return (options.untilWin && session.won()) || session.finished();
+    };
     po.screenshotFile = options.screenshotFile;
     if (options.screenshotAt) po.screenshotAt = *options.screenshotAt;
     po.recordInput = !options.recordFile.empty();
@@ -47,7 +53,7 @@ int runWindowed(const AppOptions& options, Session& session) {
             std::cerr << "webspinner: " << e.what() << "; cannot take the screenshot\n";
             return kExitFailure;
         }
-        std::cerr << "webspinner: " << e.what() << "; running headless\n";
+        std::cerr << "webspinner: " << e.what() << "; " << kHeadlessInstead << "\n";
         return runHeadless(options, session);
     }
     if (!loop->renderer().fontWarning().empty())
@@ -55,6 +61,15 @@ int runWindowed(const AppOptions& options, Session& session) {
     loop->renderer().overlay().allocationCount = [] { return eng::allocationCount(); };
 
     session.start();
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's animation frames run the loop after main has
+    // returned: the loop lives as long as the page, which gets the exit code.
+    loop.release()->runInBrowser([](eng::PlatformLoop& l, int code) {
+        if (code != 0) std::cerr << "webspinner: " << l.error() << "\n";
+        emscripten_force_exit(code);
+    });
+    return kExitOk;
+#endif
     if (loop->run() != 0) {
         std::cerr << "webspinner: " << loop->error() << "\n";
         return kExitFailure;
@@ -69,7 +84,7 @@ int runWindowed(const AppOptions& options, Session& session) {
             return kExitFailure;
         }
     }
-    return kExitOk;
+    return session.finish(kExitOk);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // webspinner: the command line, then a windowed or a headless run.
 // Exit codes: 0 done, 1 failure, 2 bad command line, 3 asset error.
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -22,12 +23,18 @@ std::string programPath(const char* argv0) {
 
 int run(const app::AppOptions& options, const std::string& program) {
     try {
+#ifdef __EMSCRIPTEN__
+        // In a browser the page's frames go on after main returns: the session
+        // lives as long as the page.
+        app::Session& session = *new app::Session(options, program);
+#else
         app::Session session(options, program);
+#endif
 #if WS_HAVE_RENDER
         if (!options.headless) return app::runWindowed(options, session);
 #else
         if (!options.headless)
-            std::cerr << "webspinner: built without a window, running headless\n";
+            std::cerr << "webspinner: built without a window; " << app::kHeadlessInstead << "\n";
 #endif
         return app::runHeadless(options, session);
     } catch (const app::UsageError& e) {
@@ -45,6 +52,9 @@ int run(const app::AppOptions& options, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe on standard output is a failed write to handle (--trace - | head),
+    // not a signal that kills the game.
+    std::signal(SIGPIPE, SIG_IGN);
     app::AppOptions options;
     try {
         options = app::parseOptions(argc, argv);

@@ -1,10 +1,15 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/TwoBoneIK.h"
+#include "engine/anim/WorldSpace.h"
 #include "engine/core/ComponentRegistry.h"
 
 namespace eng {
 
 void registerAnimTypes(ComponentRegistry& r) {
     r.add<Animator>();
+    r.add<TwoBoneIK>();
+    r.add<IKRig>();
+    r.add<WorldSpace>();
 }
 
 }  // namespace eng

@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "engine/core/AssetPaths.h"
+#include "engine/core/MissingReference.h"
+#include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
 
 void Animator::describe(TypeBuilder<Animator>& b) {
-    b.field("controller", &Animator::controller);
-    b.field("speed", &Animator::speed);
+    b.field("controller", &Animator::controller, eng::assetNameRule());
+    b.field("speed", &Animator::speed, eng::inRange(0, 100));
 }
 WS_COMPONENT_IMPL(Animator)
 
@@ -19,8 +21,16 @@ void Animator::onCreate() {
     if (!controller.empty() && !dir.empty()) {
         const std::string path =
             dir + (dir.back() == '/' ? "" : "/") + "animators/" + controller + ".json";
-        asset_ = engine().service<AnimatorControllers>().get(path);
-        enter(asset_->defaultState);
+        try {
+            asset_ = engine().service<AnimatorControllers>().get(path);
+        } catch (const AssetError& e) {
+            // A file that is missing (or no file) says who asked for it.
+            if (e.file() != path || !e.pointer().empty()) throw;
+            throw AssetError(e.file(), e.pointer(),
+                             e.message() + " (the controller '" + controller +
+                                 "' of the Animator on '" + objectPath(object()) + "')");
+        }
+        enter(asset_->defaultState, false);
         stateChanges_ = 0;  // the default state is where it starts, not a change
     }
 }
@@ -54,12 +64,40 @@ int Animator::triggerCount(const std::string& name) const {
     return it == triggerCounts_.end() ? 0 : it->second;
 }
 
-void Animator::enter(int index) {
+void Animator::enter(int index, bool runEvents) {
     stateIndex_ = index;
-    state_ = asset_->states[size_t(index)].name;
-    pose_ = asset_->states[size_t(index)].pose;
+    const AnimState& s = asset_->states[size_t(index)];
+    state_ = s.name;
+    pose_ = s.pose;
     normalizedTime_ = 0.0f;
     ++stateChanges_;
+    if (!runEvents) return;
+    // By index and by copy of the name: a receiver may make this animator enter
+    // another state, which must not pull the list away under the loop.
+    const auto* asset = asset_.get();
+    for (size_t i = 0; i < asset->states[size_t(index)].events.size(); ++i) {
+        const AnimEvent e = asset->states[size_t(index)].events[i];
+        if (e.at <= 0) fire(e.call);
+    }
+}
+
+void Animator::fire(const std::string& op) {
+    for (Object* o = &object(); o; o = o->parent()) {
+        bool found = false;
+        // Components added by a receiver are not called this time.
+        const size_t n = o->components().size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = o->components()[i].get();
+            if (c->destroyed()) continue;
+            const Operation* fn = c->type().op(op);
+            if (!fn || fn->takesArgument) continue;
+            found = true;
+            (*fn)(*c, Json());
+        }
+        if (found) return;
+    }
+    throw MissingReference("missing reference (animation event \"" + op + "\" of \"" +
+                           object().name + "\": no component has that operation)");
 }
 
 bool Animator::play(const std::string& stateName) {
@@ -120,8 +158,27 @@ void Animator::update(float dt) {
         length = asset_->states[size_t(stateIndex_)].length;
         stateSpeed = asset_->states[size_t(stateIndex_)].speed;
     }
+    const float before = normalizedTime_;
     normalizedTime_ += dt * speed * stateSpeed / length;
     if (!asset_) return;
+
+    // Timed events whose mark was passed in this step (each cycle when looping).
+    const int current = stateIndex_;
+    const AnimState& st = asset_->states[size_t(current)];
+    for (size_t i = 0; i < st.events.size() && stateIndex_ == current; ++i) {
+        const AnimEvent e = st.events[i];
+        if (e.at <= 0) continue;
+        bool passed;
+        if (st.loop) {
+            // Some whole number of cycles k with before < at + k <= now.
+            passed = std::floor(normalizedTime_ - e.at) > std::floor(before - e.at) &&
+                     normalizedTime_ >= e.at;
+        } else {
+            passed = before < e.at && normalizedTime_ >= e.at;
+        }
+        if (passed) fire(e.call);
+    }
+    if (stateIndex_ != current) return;  // a receiver switched the state
 
     const AnimTransition* fired = nullptr;
     for (int pass = 0; pass < 2 && !fired; ++pass)
@@ -153,7 +210,7 @@ void AnimatorSystem::afterFrame() {
     // By index: an update never adds animators, but keep it safe against it.
     for (size_t i = 0; i < animators_.size(); ++i)
         if (Animator* a = animators_[i].get(); a && a->isLive())
-            scene_.guarded([&] { a->update(dt); });
+            scene_.guarded(a, [&] { a->update(dt); });
 }
 
 }  // namespace eng

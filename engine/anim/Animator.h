@@ -13,6 +13,10 @@
 // A satisfied transition from "any" to the state already playing only consumes
 // its triggers, unless it is marked "restart".
 //
+// Entering a state (by a transition or play) runs its enter events at once; its
+// timed events run in update() when the normalized time passes their mark (see
+// AnimatorController.h). The default state entered at creation runs no events.
+//
 // Without a controller, play(name) sets the state (and pose) by name alone.
 #include <memory>
 #include <string>
@@ -65,7 +69,9 @@ public:
 
 private:
     bool holds(const AnimTransition& t) const;
-    void enter(int index);
+    void enter(int index, bool runEvents = true);
+    // Calls the named operation on the receivers (see AnimatorController.h).
+    void fire(const std::string& op);
 
     std::shared_ptr<const AnimatorController> asset_;
     std::unordered_map<std::string, float> floats_;

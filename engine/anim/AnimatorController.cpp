@@ -81,7 +81,7 @@ public:
 private:
     AnimState state(const AnimatorController& c, const Json& j, const std::string& p) const {
         if (!j.is_object()) fail(p, "expected a state object");
-        onlyKeys(j, p, {"name", "pose", "length", "speed", "loop"});
+        onlyKeys(j, p, {"name", "pose", "length", "speed", "loop", "events"});
         AnimState s;
         if (!j.contains("name")) fail(p, "missing \"name\"");
         s.name = string(j["name"], p + "/name");
@@ -94,7 +94,26 @@ private:
         }
         if (j.contains("speed")) s.speed = number(j["speed"], p + "/speed");
         if (j.contains("loop")) s.loop = boolean(j["loop"], p + "/loop");
+        if (j.contains("events")) {
+            const Json& es = j["events"];
+            if (!es.is_array()) fail(p + "/events", "expected an array of events");
+            for (size_t i = 0; i < es.size(); ++i)
+                s.events.push_back(event(es[i], p + "/events/" + std::to_string(i)));
+        }
         return s;
+    }
+
+    AnimEvent event(const Json& j, const std::string& p) const {
+        if (!j.is_object()) fail(p, "expected an event object");
+        onlyKeys(j, p, {"call", "at"});
+        AnimEvent e;
+        if (!j.contains("call")) fail(p, "missing \"call\"");
+        e.call = string(j["call"], p + "/call");
+        if (j.contains("at")) {
+            e.at = number(j["at"], p + "/at");
+            if (e.at < 0) fail(p + "/at", "expected a normalized time, 0 or more");
+        }
+        return e;
     }
 
     int stateRef(const AnimatorController& c, const Json& j, const std::string& p,

@@ -8,7 +8,8 @@
 //     "states": [
 //       {"name": "idle", "pose": "idle", "length": 1.5},   // pose: default the name;
 //       {"name": "walk", "pose": "walk", "speed": 1.2},    // length (s, default 1),
-//       {"name": "jump", "pose": "jump", "loop": false}    // speed (default 1), loop
+//       {"name": "jump", "pose": "jump", "loop": false,    // speed (default 1), loop
+//        "events": [{"call": "Land", "at": 0.9}]}          // animation events
 //     ],
 //     "transitions": [                                // checked in this order
 //       {"from": "any",  "to": "jump", "conditions": [{"trigger": "jump"}]},
@@ -23,6 +24,15 @@
 // {"int": p, "equals"|"greater"|"less": n}. A transition needs conditions, an
 // exitTime (normalized time in the source state), or both; all must hold.
 // "restart": true lets a transition from "any" restart the state already playing.
+//
+// Animation events: a state's "events" call a named operation (one without an
+// argument, registered in the component's describe()) when the state is entered
+// ("at" left out, or 0) or when its normalized time passes the mark "at" (every
+// cycle for a looping state, once for one that does not loop). The receivers are
+// the components of the first object, from the animator's own object up through
+// its parents, that have an operation of that name; every such component there is
+// called. An event that finds no receiver is a missing reference: it ends that
+// animator's update for the frame, and the game goes on.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,12 +69,18 @@ struct AnimTransition {
     bool restart = false;
 };
 
+struct AnimEvent {
+    std::string call;  // operation name
+    float at = 0.0f;   // normalized time; 0: on entering the state
+};
+
 struct AnimState {
     std::string name;
     std::string pose;
     float length = 1.0f;  // seconds of one cycle at speed 1
     float speed = 1.0f;
     bool loop = true;
+    std::vector<AnimEvent> events;
 };
 
 class AnimatorController {

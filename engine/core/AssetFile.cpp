@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Chars.h"
+
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -17,6 +19,9 @@ std::string readAssetText(const std::string& path) {
     const fs::file_status st = fs::status(path, ec);
     if (!fs::exists(st)) throw AssetError(path, "", "file not found");
     if (fs::is_directory(st)) throw AssetError(path, "", "cannot read file: it is a folder");
+    // Opening a pipe waits for a writer, maybe for ever.
+    if (fs::is_fifo(st) || fs::is_socket(st))
+        throw AssetError(path, "", "cannot read file: it is a pipe, not a regular file");
     const std::string tooLarge =
         "file too large (at most " + std::to_string(kMaxAssetFileBytes >> 20) + " MB)";
     if (fs::is_regular_file(st) && fs::file_size(path, ec) > kMaxAssetFileBytes && !ec)
@@ -87,7 +92,7 @@ bool parseFiniteNumber(std::string_view s, double& out) {
         s.remove_prefix(1);
         if (!s.empty() && s[0] == '-') return false;
     }
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = eng::fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -34,9 +34,8 @@ Json parseJsonText(const std::string& text, const std::string& fileName);
 // readAssetText, then parseJsonText.
 Json readJsonFile(const std::string& path);
 
-// A piece of file text fit to quote in a message: at most about `maxChars` bytes
-// (then "..."); control bytes and bytes that are not UTF-8 written as \xNN.
-std::string excerpt(std::string_view text, size_t maxChars = 40);
+// excerpt(text, maxChars), the quoting of file text in messages, is declared with
+// AssetError.
 
 // A finite decimal number making up all of `s`: a leading '+' is allowed; hex,
 // inf, nan, blanks and numbers beyond a double's range are not.

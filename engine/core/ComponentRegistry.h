@@ -34,6 +34,7 @@ void registerPhysicsTypes(ComponentRegistry& r);
 void registerUiTypes(ComponentRegistry& r);
 void registerAnimTypes(ComponentRegistry& r);
 void registerGfxTypes(ComponentRegistry& r);
+void registerFxTypes(ComponentRegistry& r);
 // All of the above.
 void registerEngineTypes(ComponentRegistry& r);
 

@@ -28,6 +28,14 @@ uint64_t Engine::missingReferences() const {
     return missingFromOldScenes_ + (scene_ ? scene_->missingReferences() : 0);
 }
 
+void Engine::noteMissing(MissingReport report) {
+    std::string key = report.object;
+    key.append(1, '\0').append(report.component).append(1, '\0').append(report.what);
+    // Bounded: a level cannot fill the memory with ever new causes.
+    if (missingCauses_.size() >= 10000 || !missingCauses_.insert(std::move(key)).second) return;
+    onMissingReference.raise(report);
+}
+
 Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
     if (scene_) {
         scene_->unload();
@@ -63,7 +71,8 @@ void Engine::frame(float dt) {
     ++time_.frameCount;
     time_.unscaledDeltaTime = udt;
     time_.unscaledTime += udt;
-    time_.wallMs = options_.realWallClock ? steadyMs() - wallStart_ : time_.wallMs + double(udt) * 1000.0;
+    time_.wallMs =
+        options_.realWallClock ? steadyMs() - wallStart_ : time_.wallMs + double(udt) * 1000.0;
     time_.frameDeltaTime = udt * time_.timeScale;
     time_.time += time_.frameDeltaTime;
     time_.deltaTime = time_.frameDeltaTime;

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/OnePerType.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -14,6 +17,15 @@
 namespace eng {
 
 class Engine;
+class Component;
+
+// A step that ended on a missing designer reference: the object path and component
+// type whose step it was (empty when not a component's own step) and what was missing.
+struct MissingReport {
+    std::string object;
+    std::string component;
+    std::string what;
+};
 
 // An engine-wide service that lives across scene loads (input state, ...).
 class EngineService {
@@ -76,6 +88,11 @@ public:
     void setRealWallClock(bool on) { options_.realWallClock = on; }
 
     uint64_t missingReferences() const;
+    // Raised the first time each distinct miss (object, component, what) happens in
+    // this engine's life; the count above goes on counting every one.
+    Event<const MissingReport&> onMissingReference;
+    // Called by the scene for every miss.
+    void noteMissing(MissingReport report);
 
 private:
     EngineOptions options_;
@@ -85,6 +102,7 @@ private:
     double accumulator_ = 0;
     double wallStart_ = 0;
     uint64_t missingFromOldScenes_ = 0;
+    std::set<std::string> missingCauses_;
     int pendingLoad_ = -1;
     SceneFactory factory_;
     // Services outlive the scene, which may use them while tearing down.

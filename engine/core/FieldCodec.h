@@ -1,6 +1,7 @@
 #pragma once
 // How each field type is read from and written to scene files, copied and
 // re-pointed when a template is copied.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Math.h"
 #include "engine/core/RefRemap.h"
 #include "engine/core/Reflection.h"
@@ -34,13 +36,13 @@ bool holdsWholeNumber(const Json& j) {
 inline double shortestDouble(float v) {
     if (!std::isfinite(v)) return double(v);
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::strtod(std::string(buf, end).c_str(), nullptr) : double(v);
 }
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
-    static std::string typeName() { return std::is_integral_v<M> ? "int" : "float"; }
+    static std::string typeName() { return std::is_integral_v<M> ? "whole number" : "number"; }
     static void read(M& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_number()) r.fail(p, "expected a number");
         if constexpr (std::is_integral_v<M>) {
@@ -70,7 +72,7 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
 
 template <>
 struct FieldCodec<bool> {
-    static std::string typeName() { return "bool"; }
+    static std::string typeName() { return "flag"; }
     static void read(bool& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_boolean()) r.fail(p, "expected true or false");
         v = j.get<bool>();
@@ -81,7 +83,7 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<std::string> {
-    static std::string typeName() { return "string"; }
+    static std::string typeName() { return "text"; }
     static void read(std::string& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_string()) r.fail(p, "expected a string");
         v = j.get<std::string>();
@@ -93,7 +95,7 @@ struct FieldCodec<std::string> {
 template <int N>
 struct VecCodec {
     using V = glm::vec<N, float, glm::defaultp>;
-    static std::string typeName() { return "vec" + std::to_string(N); }
+    static std::string typeName() { return std::to_string(N) + "-vector"; }
     static void read(V& v, const Json& j, FieldReader& r, const std::string& p) {
         if (!j.is_array() || j.size() != size_t(N))
             r.fail(p, "expected an array of " + std::to_string(N) + " numbers");
@@ -121,12 +123,26 @@ struct FieldCodec<Vec4> : VecCodec<4> {};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string typeName() { return "enum"; }
+    static std::string typeName() {
+        std::string list;
+        for (auto& [n, e] : EnumNames<E>::get())
+            list += (list.empty() ? "" : ", ") + std::string(n);
+        return "choice: " + list;
+    }
+    // Names match whatever their case ("x" or "X", "inoutsine" or "inOutSine").
+    static bool sameName(const std::string& a, const char* b) {
+        size_t i = 0;
+        for (; i < a.size() && b[i]; ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return i == a.size() && !b[i];
+    }
     static void read(E& v, const Json& j, FieldReader& r, const std::string& p) {
         const auto& names = EnumNames<E>::get();
         if (j.is_string()) {
             for (auto& [n, e] : names)
-                if (j.get<std::string>() == n) {
+                if (sameName(j.get<std::string>(), n)) {
                     v = e;
                     return;
                 }
@@ -173,9 +189,9 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string typeName() {
         if constexpr (std::is_same_v<T, Object>)
-            return "object";
+            return "object reference";
         else
-            return std::string("ref to ") + T::kKindName;
+            return std::string("component reference (") + T::kKindName + ")";
     }
     static void read(Ref<T>& v, const Json& j, FieldReader& r, const std::string& p) {
         v.reset();
@@ -183,6 +199,7 @@ struct FieldCodec<Ref<T>> {
         if (!j.is_string()) r.fail(p, "expected an object path or null");
         r.resolveObject(p, j.get<std::string>(), [&v, &r, p](Object& o) {
             if constexpr (std::is_same_v<T, Object>) {
+                (void)r;  // used by the other branch only
                 v.reset(&o);
             } else {
                 Component* c = findComponentOfType(o, T::staticType());
@@ -213,7 +230,7 @@ struct FieldCodec<Ref<T>> {
 
 template <>
 struct FieldCodec<TemplateRef> {
-    static std::string typeName() { return "template"; }
+    static std::string typeName() { return "template reference"; }
     static void read(TemplateRef& v, const Json& j, FieldReader& r, const std::string& p) {
         v = {};
         if (j.is_null()) return;

@@ -3,13 +3,18 @@
 // files, copied with templates, shown by the inspector) and operations callable
 // by name (delayed calls, sequences, bindings from asset files). Reading it needs
 // no JSON library; describing a class does (engine/core/TypeInfo.h).
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Component.h"
 #include "engine/core/Json.h"
 #include "engine/core/Routine.h"
@@ -32,7 +37,87 @@ public:
                                std::function<void(Object&)> assign) = 0;
     // Loads (once per scene) and returns the named template.
     virtual TemplateRef loadTemplate(const std::string& pointer, const std::string& name) = 0;
+    // The assets folder the file is read from (for fields that name asset files of
+    // their own, such as curves); empty when there is none.
+    virtual std::string assetsDir() const { return {}; }
 };
+
+// A name of an asset file inside its folder (templates, animator controllers):
+// letters, digits, '_', '-' and '.', not starting with '.', so it cannot climb
+// out of the folder or name a hidden file.
+inline bool isAssetName(std::string_view n) {
+    if (n.empty() || n.size() > 200 || n[0] == '.') return false;
+    for (char c : n) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+inline constexpr const char* kAssetNameRule =
+    "letters, digits, '_', '-' and '.' only, not starting with '.'";
+
+// What a designer value may be beyond its kind: numbers within a range (for vectors,
+// colours and lists: every element), strings that name an asset file. Checked when
+// the field is read from a file; docs/components.md lists it.
+struct FieldRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool aboveMin = false;       // `min` itself is refused
+    bool assetName = false;      // see isAssetName
+    const char* kind = nullptr;  // the kind the docs give, when not the type's ("colour")
+
+    bool ranged() const { return std::isfinite(min) || std::isfinite(max); }
+    // "from 3 to 64", "above 0 (at most 1000)", "0 or more", ...; "" without a range.
+    std::string describe() const;
+};
+inline FieldRule inRange(double lo, double hi) {
+    FieldRule r;
+    r.min = lo;
+    r.max = hi;
+    return r;
+}
+inline FieldRule atLeast(double lo) {
+    FieldRule r;
+    r.min = lo;
+    return r;
+}
+inline FieldRule above(double lo, double hi = std::numeric_limits<double>::infinity()) {
+    FieldRule r = inRange(lo, hi);
+    r.aboveMin = true;
+    return r;
+}
+// Colour channels, 0 to 1 each.
+inline FieldRule colourRule() {
+    FieldRule r = inRange(0, 1);
+    r.kind = "colour";
+    return r;
+}
+inline FieldRule assetNameRule() {
+    FieldRule r;
+    r.assetName = true;
+    return r;
+}
+
+// A number as a designer writes it: 64, 0.5, 0.0001, 1e+30.
+inline std::string ruleNumber(double v) {
+    if (std::trunc(v) == v && std::abs(v) < 1e15) return std::to_string(int64_t(v));
+    char buf[64];
+    const bool plain = std::abs(v) >= 1e-6 && std::abs(v) < 1e15;
+    auto [end, ec] = plain ? eng::toCharsFixed(buf, buf + sizeof buf, v)
+                           : eng::toChars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+inline std::string FieldRule::describe() const {
+    const bool lo = std::isfinite(min), hi = std::isfinite(max);
+    if (aboveMin)
+        return "above " + ruleNumber(min) + (hi ? " (at most " + ruleNumber(max) + ")" : "");
+    if (lo && hi) return "from " + ruleNumber(min) + " to " + ruleNumber(max);
+    if (lo) return ruleNumber(min) + " or more";
+    if (hi) return "at most " + ruleNumber(max);
+    return "";
+}
 
 // Names of the values of an enum stored in scene files, by specialisation.
 template <class E>
@@ -46,7 +131,8 @@ class TypeBuilder;
 
 struct FieldInfo {
     std::string name;
-    std::string typeName;
+    std::string typeName;  // the kind of value, as the docs name it ("number", "colour")
+    FieldRule rule;
     std::string caption;  // heading the inspector shows above the field, if any
     std::function<void(Component&, const Json&, FieldReader&, const std::string& pointer)> read;
     std::function<Json(const Component&)> write;
@@ -70,6 +156,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;                       // base class fields first
     std::map<std::string, Operation, std::less<>> ops;
     std::map<std::string, std::function<Routine(Component&)>, std::less<>> routines;
+    bool onePerScene = false;  // a scene file may hold at most one (templates aside)
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)

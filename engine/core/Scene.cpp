@@ -1,8 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
@@ -31,13 +31,31 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
     scheduler_.onError = [this](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
-        } catch (const MissingReference&) {
-            ++missingReferences_;
+        } catch (const MissingReference& e) {
+            missed(nullptr, e);
         }
     };
 }
 
-Scene::~Scene() { teardown(); }
+void Scene::missed(const Component* who, const MissingReference& e) {
+    ++missingReferences_;
+    MissingReport report;
+    if (who) {
+        report.object = objectPath(who->object());
+        report.component = who->type().name;
+    }
+    report.what = e.what();
+    engine_.noteMissing(std::move(report));
+}
+
+Scene::~Scene() {
+    teardown();
+}
+
+uint64_t Scene::nextTreeVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
 
 // ---- objects ----
 
@@ -105,20 +123,20 @@ void Scene::awaken(Object& root) {
 void Scene::createHook(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
-    guarded([&] { c.onCreate(); });
+    guarded(&c, [&] { c.onCreate(); });
 }
 
 void Scene::enableIfLive(Component& c) {
     if (!c.created_ || c.enabledHookRan_ || !c.isLive()) return;
     c.enabledHookRan_ = true;
-    guarded([&] { c.onEnable(); });
+    guarded(&c, [&] { c.onEnable(); });
     queueStart(c);
 }
 
 void Scene::disableHook(Component& c) {
     if (!c.enabledHookRan_) return;
     c.enabledHookRan_ = false;
-    guarded([&] { c.onDisable(); });
+    guarded(&c, [&] { c.onDisable(); });
 }
 
 void Scene::queueStart(Component& c) {
@@ -174,7 +192,9 @@ Object& Scene::instantiate(const TemplateRef& t, Vec3 position, Quat rotation, O
     return instantiate(t.root.require(), position, rotation, parent);
 }
 
-void Scene::addTemplate(const std::string& name, Object& root) { templates_[name] = &root; }
+void Scene::addTemplate(const std::string& name, Object& root) {
+    templates_[name] = &root;
+}
 
 TemplateRef Scene::templateNamed(const std::string& name) const {
     auto it = templates_.find(name);
@@ -204,7 +224,7 @@ void Scene::destroy(Component& c) {
 
 void Scene::finishDestroy(Component& c) {
     disableHook(c);
-    if (c.created_) guarded([&] { c.onDestroy(); });
+    if (c.created_) guarded(&c, [&] { c.onDestroy(); });
     cancelInvoke(c, {});
     scheduler_.cancelOwner(c.id());
     componentById_.erase(c.id());
@@ -275,8 +295,11 @@ void Scene::invoke(Component& c, std::string_view op, float delay) {
 }
 
 void Scene::cancelInvoke(const Component& c, std::string_view op) {
-    auto match = [&](const Invocation& i) { return i.targetId == c.id() && (op.empty() || i.op == op); };
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match), invocations_.end());
+    auto match = [&](const Invocation& i) {
+        return i.targetId == c.id() && (op.empty() || i.op == op);
+    };
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match),
+                       invocations_.end());
     for (auto& f : firing_)
         if (match(f)) f.target = nullptr;
 }
@@ -299,7 +322,7 @@ void Scene::forLive(int hookBit, Hook hook) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started_ && c->isLive()) guarded([&] { hook(*c); });
+        if (c && c->started_ && c->isLive()) guarded(c, [&] { hook(*c); });
     }
 }
 
@@ -312,7 +335,7 @@ void Scene::runFirstFrames() {
         c->startQueued_ = false;
         if (c->started_ || !c->isLive()) continue;  // queued again when shown
         c->started_ = true;
-        guarded([&] { c->onFirstFrame(); });
+        guarded(c, [&] { c->onFirstFrame(); });
     }
 }
 
@@ -338,13 +361,16 @@ void Scene::runTimers() {
     if (!firing_.empty()) {
         invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due),
                            invocations_.end());
-        std::stable_sort(firing_.begin(), firing_.end(),
-                         [](const Invocation& a, const Invocation& b) { return a.due < b.due; });
+        // Stable insertion sort: the list is short, and std::stable_sort would take a
+        // heap buffer on every frame that fires a call.
+        for (size_t k = 1; k < firing_.size(); ++k)
+            for (size_t j = k; j > 0 && firing_[j].due < firing_[j - 1].due; --j)
+                std::swap(firing_[j], firing_[j - 1]);
         for (size_t k = 0; k < firing_.size(); ++k) {
             Invocation inv = firing_[k];
             if (!inv.target || !findComponent(inv.targetId)) continue;
             Component* c = inv.target;
-            if (auto* op = c->type().op(inv.op)) guarded([&] { (*op)(*c, Json()); });
+            if (auto* op = c->type().op(inv.op)) guarded(c, [&] { (*op)(*c, Json()); });
         }
         firing_.clear();
     }
@@ -369,9 +395,10 @@ void Scene::runEndOfFrame() {
         for (Component* c : comps) finishDestroy(*c);
         for (Component* c : comps) {
             auto& list = c->object().components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                list.end());
         }
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
@@ -395,12 +422,14 @@ void Scene::runEndOfFrame() {
         if (!objs.empty())
             objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                           [this](const std::unique_ptr<Object>& o) {
-                                              return o->destroyPending_ && !objectById_.count(o->id());
+                                              return o->destroyPending_ &&
+                                                     !objectById_.count(o->id());
                                           }),
                            objects_.end());
     }
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
         for (int b = 0; b < Component::kHookCount; ++b) {
             auto& list = hookLists_[b];

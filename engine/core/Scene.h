@@ -23,12 +23,12 @@ class Scene;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
-    virtual void input() {}                  // frame step 1: pointer dispatch
-    virtual void physicsStep(float dt) {}    // after the components' physics steps
-    virtual void afterPhysicsStep() {}       // trigger notifications
-    virtual void frame() {}                  // frame step 5, after timers: tweens
-    virtual void afterFrame() {}             // after the components' after-frame steps
-    virtual void endOfFrame() {}             // after destroys
+    virtual void input() {}                // frame step 1: pointer dispatch
+    virtual void physicsStep(float dt) {}  // after the components' physics steps
+    virtual void afterPhysicsStep() {}     // trigger notifications
+    virtual void frame() {}                // frame step 5, after timers: tweens
+    virtual void afterFrame() {}           // after the components' after-frame steps
+    virtual void endOfFrame() {}           // after destroys
 };
 
 class Scene {
@@ -41,6 +41,8 @@ public:
     Engine& engine() const { return engine_; }
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }
+    // What the loader found odd but not wrong, one line each ("<file>: <pointer>: ...").
+    std::vector<std::string>& loadWarnings() { return loadWarnings_; }
 
     // ---- objects ----
     Object& create(std::string name, Object* parent = nullptr);
@@ -53,9 +55,11 @@ public:
     // Copies a template (or any object) with all its children and components'
     // designer fields; references into the copied tree point at the copy. The
     // copy's creation hooks run inside this call.
-    Object& instantiate(const Object& source, Vec3 position, Quat rotation, Object* parent = nullptr);
+    Object& instantiate(const Object& source, Vec3 position, Quat rotation,
+                        Object* parent = nullptr);
     Object& instantiate(const Object& source, Object* parent = nullptr);
-    Object& instantiate(const TemplateRef& t, Vec3 position, Quat rotation, Object* parent = nullptr);
+    Object& instantiate(const TemplateRef& t, Vec3 position, Quat rotation,
+                        Object* parent = nullptr);
     // Marks for destruction at the end of the frame (the whole subtree).
     void destroy(Object& o);
     void destroy(Component& c);
@@ -119,22 +123,33 @@ public:
     // Calls a hook, counting a missing designer reference instead of failing.
     template <class F>
     void guarded(F&& f) {
+        guarded(nullptr, std::forward<F>(f));
+    }
+    // The same for a step of `who`, which a miss then names (see Engine::onMissingReference).
+    template <class F>
+    void guarded(const Component* who, F&& f) {
         try {
             f();
-        } catch (const MissingReference&) {
-            ++missingReferences_;
+        } catch (const MissingReference& e) {
+            missed(who, e);
         }
     }
+    void missed(const Component* who, const MissingReference& e);
     uint64_t missingReferences() const { return missingReferences_; }
 
     // Counts changes to the tree: objects made or destroyed, re-parented, shown
     // or hidden; components added, enabled, disabled or destroyed. Caches of
     // what the tree holds (the UI's draw order, shown states) compare it.
+    // Numbers are never reused across scenes, so a cache keyed on (scene,
+    // version) cannot mistake a new scene at the same address for the old one.
     uint64_t treeVersion() const { return treeVersion_; }
-    void treeChanged() { ++treeVersion_; }
+    void treeChanged() { treeVersion_ = nextTreeVersion(); }
     // Destroys every object now (the destructor does it too). The engine calls it
     // before reading the count, so misses in destroy hooks at a scene load are kept.
     void unload() { teardown(); }
+    // True while the scene destroys everything (an unload, a scene load, its end):
+    // destroy hooks can tell a removal in play from the level going away.
+    bool tearingDown() const { return tearingDown_; }
     size_t componentCount() const { return liveComponentCount_; }
 
 private:
@@ -180,8 +195,10 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::map<std::string, Object*> templates_;
+    std::vector<std::string> loadWarnings_;
     uint64_t missingReferences_ = 0;
-    uint64_t treeVersion_ = 1;
+    uint64_t treeVersion_ = nextTreeVersion();
+    static uint64_t nextTreeVersion();
     size_t liveComponentCount_ = 0;
     bool tearingDown_ = false;
     bool componentsDirty_ = false;

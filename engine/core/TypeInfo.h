@@ -14,6 +14,23 @@
 
 namespace eng {
 
+// Checks `j` (a number, or an array of them, nested; or a name) against the rule;
+// `whole` words the message for whole-number fields.
+inline void checkFieldRule(const FieldRule& rule, const Json& j, FieldReader& r,
+                           const std::string& p, bool whole) {
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            checkFieldRule(rule, j[i], r, p + "/" + std::to_string(i), whole);
+    } else if (j.is_number() && rule.ranged()) {
+        const double d = j.get<double>();
+        if (d < rule.min || d > rule.max || (rule.aboveMin && d <= rule.min))
+            r.fail(p, std::string(whole ? "expected a whole number " : "expected a number ") +
+                          rule.describe() + ", got " + ruleNumber(d));
+    } else if (j.is_string() && rule.assetName && !isAssetName(j.get<std::string>())) {
+        r.fail(p, std::string("bad asset name (") + kAssetNameRule + ")");
+    }
+}
+
 template <class T>
 class TypeBuilder {
 public:
@@ -29,6 +46,12 @@ public:
         return *this;
     }
 
+    // A scene may hold at most one component of this type.
+    TypeBuilder& onePerScene() {
+        info_.onePerScene = true;
+        return *this;
+    }
+
     // Subsequent fields show under this heading.
     TypeBuilder& caption(std::string c) {
         caption_ = std::move(c);
@@ -36,13 +59,20 @@ public:
     }
 
     template <class M>
-    TypeBuilder& field(const std::string& name, M T::*member) {
+    TypeBuilder& field(const std::string& name, M T::*member, FieldRule rule = {}) {
         FieldInfo f;
         f.name = name;
-        f.typeName = FieldCodec<M>::typeName();
+        f.typeName = rule.kind ? std::string(rule.kind) : FieldCodec<M>::typeName();
+        if (rule.kind && FieldCodec<M>::typeName().rfind("list of ", 0) == 0)
+            f.typeName = "list of " + f.typeName;
+        f.rule = rule;
         f.caption = caption_;
-        f.read = [member](Component& c, const Json& j, FieldReader& r, const std::string& ptr) {
+        f.read = [member, rule](Component& c, const Json& j, FieldReader& r,
+                                const std::string& ptr) {
             FieldCodec<M>::read(static_cast<T&>(c).*member, j, r, ptr);
+            const std::string kind = FieldCodec<M>::typeName();
+            checkFieldRule(rule, j, r, ptr,
+                           kind == "whole number" || kind == "list of whole number");
         };
         f.write = [member](const Component& c) {
             return FieldCodec<M>::write(static_cast<const T&>(c).*member);

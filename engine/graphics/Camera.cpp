@@ -11,14 +11,14 @@
 namespace eng {
 
 void Camera::describe(TypeBuilder<Camera>& b) {
-    b.field("fov", &Camera::fov)
-        .field("near", &Camera::near)
-        .field("far", &Camera::far)
-        .field("skyColor", &Camera::skyColor)
-        .field("horizonColor", &Camera::horizonColor)
-        .field("fogStart", &Camera::fogStart)
-        .field("fogEnd", &Camera::fogEnd)
-        .field("blendTime", &Camera::blendTime);
+    b.field("fov", &Camera::fov, eng::above(0, 179))
+        .field("near", &Camera::near, eng::above(0))
+        .field("far", &Camera::far, eng::above(0))
+        .field("skyColor", &Camera::skyColor, eng::colourRule())
+        .field("horizonColor", &Camera::horizonColor, eng::colourRule())
+        .field("fogStart", &Camera::fogStart, eng::atLeast(0))
+        .field("fogEnd", &Camera::fogEnd, eng::atLeast(0))
+        .field("blendTime", &Camera::blendTime, eng::atLeast(0));
 }
 WS_COMPONENT_IMPL(Camera)
 

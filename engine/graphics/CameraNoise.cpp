@@ -8,13 +8,13 @@
 namespace eng {
 
 void CameraNoise::describe(TypeBuilder<CameraNoise>& b) {
-    b.field("amplitudeGain", &CameraNoise::amplitudeGain)
-        .field("frequencyGain", &CameraNoise::frequencyGain)
+    b.field("amplitudeGain", &CameraNoise::amplitudeGain, eng::atLeast(0))
+        .field("frequencyGain", &CameraNoise::frequencyGain, eng::atLeast(0))
         .caption("Profile")
-        .field("positionAmplitude", &CameraNoise::positionAmplitude)
-        .field("rotationAmplitude", &CameraNoise::rotationAmplitude)
-        .field("frequency", &CameraNoise::frequency)
-        .field("octaves", &CameraNoise::octaves)
+        .field("positionAmplitude", &CameraNoise::positionAmplitude, eng::atLeast(0))
+        .field("rotationAmplitude", &CameraNoise::rotationAmplitude, eng::atLeast(0))
+        .field("frequency", &CameraNoise::frequency, eng::inRange(0, 1000))
+        .field("octaves", &CameraNoise::octaves, eng::inRange(0, 8))
         .field("seed", &CameraNoise::seed);
 }
 WS_COMPONENT_IMPL(CameraNoise)

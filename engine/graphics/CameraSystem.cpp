@@ -60,7 +60,7 @@ void CameraSystem::afterFrame() {
 
 void CameraSystem::update(float dt) {
     for (VirtualCamera* v : virtualCameras_)
-        if (v->isLive()) scene_.guarded([&] { v->updatePose(dt); });
+        if (v->isLive()) scene_.guarded(v, [&] { v->updatePose(dt); });
 
     Camera* cam = mainCamera();
     VirtualCamera* active = activeVirtualCamera();

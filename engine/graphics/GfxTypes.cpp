@@ -4,6 +4,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/Spinner.h"
 #include "engine/graphics/VirtualCamera.h"
 
 namespace eng {
@@ -15,6 +16,7 @@ void registerGfxTypes(ComponentRegistry& r) {
     r.add<Camera>();
     r.add<VirtualCamera>();
     r.add<CameraNoise>();
+    r.add<Spinner>();
 }
 
 }  // namespace eng

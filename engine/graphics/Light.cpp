@@ -8,11 +8,11 @@
 namespace eng {
 
 void Light::describe(TypeBuilder<Light>& b) {
-    b.field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("ambient", &Light::ambient)
-        .field("groundColor", &Light::groundColor)
-        .field("rim", &Light::rim);
+    b.field("color", &Light::color, eng::colourRule())
+        .field("intensity", &Light::intensity, eng::inRange(0, 10))
+        .field("ambient", &Light::ambient, eng::colourRule())
+        .field("groundColor", &Light::groundColor, eng::colourRule())
+        .field("rim", &Light::rim, eng::inRange(0, 10));
 }
 WS_COMPONENT_IMPL(Light)
 

@@ -11,8 +11,8 @@ void LineRenderer::describe(TypeBuilder<LineRenderer>& b) {
     b.field("points", &LineRenderer::points)
         .field("strip", &LineRenderer::strip)
         .field("loop", &LineRenderer::loop)
-        .field("width", &LineRenderer::width)
-        .field("color", &LineRenderer::color)
+        .field("width", &LineRenderer::width, eng::above(0, 10000))
+        .field("color", &LineRenderer::color, eng::colourRule())
         .field("worldSpace", &LineRenderer::worldSpace)
         .field("visible", &LineRenderer::visible);
 }

@@ -15,7 +15,7 @@ void VirtualCamera::describe(TypeBuilder<VirtualCamera>& b) {
         .field("follow", &VirtualCamera::follow)
         .field("offset", &VirtualCamera::offset)
         .field("lookAt", &VirtualCamera::lookAt)
-        .field("damping", &VirtualCamera::damping);
+        .field("damping", &VirtualCamera::damping, eng::atLeast(0));
 }
 WS_COMPONENT_IMPL(VirtualCamera)
 

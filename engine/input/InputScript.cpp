@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "engine/core/Chars.h"
 #include "engine/core/AssetFile.h"
 
 namespace eng {
@@ -34,7 +36,7 @@ std::string quoted(std::string_view s) {
 template <class T>
 std::string shortest(T v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
@@ -48,6 +50,8 @@ public:
         while (std::getline(in, raw)) {
             ++line_;
             std::string_view l = raw;
+            // Editors may start a UTF-8 file with a byte-order mark; it is no part of the text.
+            if (line_ == 1 && l.substr(0, 3) == "\xef\xbb\xbf") l.remove_prefix(3);
             if (size_t hash = l.find('#'); hash != std::string_view::npos) l = l.substr(0, hash);
             auto t = tokens(l);
             if (t.empty()) continue;
@@ -213,6 +217,13 @@ InputScript InputScript::parse(const std::string& text, const std::string& fileN
 }
 
 InputScript InputScript::load(const std::string& path) {
+    // A script is a file: a device (/dev/zero, a terminal) or a pipe never ends or
+    // waits for ever.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_directory(st) &&
+        !std::filesystem::is_regular_file(st))
+        throw AssetError(path, "", "cannot read file: not a regular file");
     return parse(readAssetText(path), path);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/ComponentRegistry.h"
+#include "engine/nav/NavTypes.h"
 
 namespace eng {
 
@@ -7,6 +8,8 @@ void registerEngineTypes(ComponentRegistry& r) {
     registerUiTypes(r);
     registerAnimTypes(r);
     registerGfxTypes(r);
+    registerNavTypes(r);
+    registerFxTypes(r);
 }
 
 }  // namespace eng

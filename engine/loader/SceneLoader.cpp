@@ -64,12 +64,11 @@ std::string suggestion(const std::string& word, const std::vector<std::string>& 
     return out + "?)";
 }
 
-bool validTemplateName(const std::string& n) {
-    if (n.empty() || n[0] == '.') return false;
-    return std::all_of(n.begin(), n.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-    });
-}
+// Placement values a file may give: far beyond any level, short of what breaks
+// the physics and the drawing (a zero or huge scale, a position at 1e30).
+constexpr double kMaxCoordinate = 100000;
+constexpr double kMaxRotation = 100000;
+constexpr double kMinScale = 0.0001, kMaxScale = 10000;
 
 // ---- what a file says, before anything is built ----
 
@@ -86,6 +85,8 @@ struct FieldSpec {
 
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
+    const std::string* file = nullptr;  // where the entry was first written
+    std::string pointer;
     std::optional<bool> enabled;
     std::vector<FieldSpec> fields;  // at most one per field name
 };
@@ -100,6 +101,7 @@ struct ObjectSpec {
     Vec3 scale{1.0f};
     std::vector<ComponentSpec> components;
     std::vector<ObjectSpec> children;
+    size_t count = 1;  // objects in this tree, itself included
 };
 
 struct TemplateFile {
@@ -107,6 +109,14 @@ struct TemplateFile {
     Json json;
     std::optional<ObjectSpec> desc;  // parsed on first use
 };
+
+// Children of a template that an entry may have meant: their names, for a message.
+std::string childNames(const ObjectSpec& s, size_t upTo) {
+    std::string out;
+    for (size_t i = 0; i < upTo && i < s.children.size(); ++i)
+        out += (out.empty() ? "" : ", ") + s.children[i].name;
+    return out;
+}
 
 const char* const kObjectKeys[] = {"name",     "tag",   "layer",    "active",   "position",
                                    "rotation", "scale", "template", "children", "components"};
@@ -144,7 +154,8 @@ public:
         }
 
         scene_ = std::make_unique<Scene>(engine_, buildIndex, name);
-        for (auto& s : descs) roots_.push_back(&build(s, nullptr, nullptr));
+        scene_->loadWarnings() = std::move(warnings_);
+        for (auto& s : descs) roots_.push_back(&build(s, nullptr, nullptr, false));
         resolveAll();
         // Only now that every field is set does anything run.
         for (Object* root : roots_) scene_->awaken(*root);
@@ -175,12 +186,14 @@ public:
         Object& root = scene_->createDormant(desc.name);
         built_[name] = &root;
         scene_->addTemplate(name, root);
-        build(desc, nullptr, &root);
+        build(desc, nullptr, &root, true);
         file_ = file;
         carrier_ = carrier;
         depth_ = depth;
         return TemplateRef{Ref<Object>(&root), name};
     }
+
+    std::string assetsDir() const override { return assetsDir_; }
 
 private:
     struct Pending {
@@ -207,10 +220,26 @@ private:
         bool fromTemplate = false;
         if (auto it = j.find("template"); it != j.end()) {
             if (!it->is_string()) failAt(file, at(ptr, "template"), "expected a template name");
-            desc = templateSpec(it->get<std::string>(), file, at(ptr, "template"), chain);
+            const std::string name = it->get<std::string>();
+            const ObjectSpec& t = templateSpec(name, file, at(ptr, "template"), chain);
+            // Templates nesting templates multiply: the copy is refused before it is
+            // made, so no file (or set of them) can fill the memory.
+            if (t.count > kMaxSceneObjects - objects_)
+                failAt(file, at(ptr, "template"),
+                       "template " + inQuotes(name) + " makes " + std::to_string(t.count) +
+                           " objects: a scene may create at most " +
+                           std::to_string(kMaxSceneObjects) + " (templates included)");
+            objects_ += t.count;
+            desc = t;
             fromTemplate = true;
         } else if (!j.contains("name") && defaultName.empty()) {
             failAt(file, ptr, "missing key 'name'");
+        } else {
+            if (objects_ >= kMaxSceneObjects)
+                failAt(file, ptr,
+                       "a scene may create at most " + std::to_string(kMaxSceneObjects) +
+                           " objects (templates included)");
+            ++objects_;
         }
         if (!defaultName.empty() && !j.contains("name")) desc.name = defaultName;
         applyObject(desc, j, file, ptr, depth, chain, fromTemplate);
@@ -253,11 +282,11 @@ private:
                 if (!v.is_boolean()) failAt(file, p, "expected true or false");
                 desc.active = v.get<bool>();
             } else if (key == "position") {
-                desc.position = readVec3(v, file, p);
+                desc.position = readVec3(v, file, p, -kMaxCoordinate, kMaxCoordinate);
             } else if (key == "rotation") {
-                desc.rotation = readVec3(v, file, p);
+                desc.rotation = readVec3(v, file, p, -kMaxRotation, kMaxRotation);
             } else if (key == "scale") {
-                desc.scale = readVec3(v, file, p);
+                desc.scale = readVec3(v, file, p, kMinScale, kMaxScale);
             } else if (key == "components") {
                 if (!v.is_array()) failAt(file, p, "expected an array of components");
                 std::map<const TypeInfo*, size_t> seen;
@@ -272,7 +301,7 @@ private:
                                 target = &desc.components[k];
                     }
                     if (!target) {
-                        desc.components.push_back(ComponentSpec{type, {}, {}});
+                        desc.components.push_back(ComponentSpec{type, &file, cp, {}, {}});
                         target = &desc.components.back();
                     }
                     applyComponent(*target, v[i], file, cp, depth);
@@ -292,10 +321,26 @@ private:
                                 break;
                             }
                     }
-                    if (target)
+                    if (target) {
+                        const size_t before = target->count;
                         applyObject(*target, cj, file, cp, depth + 1, chain, true);
-                    else
+                        desc.count += target->count - before;
+                    } else {
                         desc.children.push_back(parseObject(cj, file, cp, depth + 1, chain, ""));
+                        const ObjectSpec& added = desc.children.back();
+                        desc.count += added.count;
+                        // Most often a misspelt name of the template's child: say so.
+                        if (fromTemplate && inheritedChildren > 0 && cj.is_object() &&
+                            !cj.contains("template") && added.components.empty() &&
+                            added.children.empty())
+                            warnings_.push_back(
+                                AssetError(file, cp,
+                                           "child " + inQuotes(added.name) +
+                                               " matches no child of the template (" +
+                                               childNames(desc, inheritedChildren) +
+                                               ") and is added as a new empty object")
+                                    .what());
+                    }
                 }
             } else {
                 std::vector<std::string> keys(std::begin(kObjectKeys), std::end(kObjectKeys));
@@ -332,16 +377,20 @@ private:
                 desc.enabled = v.get<bool>();
                 continue;
             }
-            if (!desc.type->field(key)) {
+            // A designer field named like a reserved key ("type", "enabled") is
+            // written with a leading '@': "@type": "ladybug".
+            const bool escaped = key.size() > 1 && key[0] == '@';
+            const std::string name = escaped ? key.substr(1) : key;
+            if (!desc.type->field(name)) {
                 std::vector<std::string> names;
                 for (auto& f : desc.type->fields) names.push_back(f.name);
                 failAt(file, p,
                        "unknown field " + inQuotes(key) + " of " + desc.type->name +
-                           suggestion(key, names));
+                           suggestion(name, names));
             }
-            FieldSpec f{key, &v, &file, p, depth};
+            FieldSpec f{name, &v, &file, p, depth};
             auto same = std::find_if(desc.fields.begin(), desc.fields.end(),
-                                     [&](const FieldSpec& x) { return x.name == key; });
+                                     [&](const FieldSpec& x) { return x.name == name; });
             if (same != desc.fields.end())
                 *same = f;
             else
@@ -358,13 +407,19 @@ private:
         return n;
     }
 
-    static Vec3 readVec3(const Json& v, const std::string& file, const std::string& p) {
+    // Three numbers, each within [lo, hi]; with lo > 0 the range is of the size
+    // (a negative number, a mirror, is refused too).
+    static Vec3 readVec3(const Json& v, const std::string& file, const std::string& p, double lo,
+                         double hi) {
         if (!v.is_array() || v.size() != 3) failAt(file, p, "expected an array of 3 numbers");
         Vec3 out;
         for (size_t i = 0; i < 3; ++i) {
             if (!v[i].is_number()) failAt(file, at(p, i), "expected a number");
             double d = v[i].get<double>();
-            if (std::abs(d) > 1e30) failAt(file, at(p, i), "number out of range");
+            if (d < lo || d > hi)
+                failAt(file, at(p, i),
+                       "expected a number from " + ruleNumber(lo) + " to " + ruleNumber(hi) +
+                           ", got " + ruleNumber(d));
             out[int(i)] = float(d);
         }
         return out;
@@ -373,10 +428,9 @@ private:
     TemplateFile& templateFile(const std::string& name, const std::string& refFile,
                                const std::string& refPtr) {
         if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-        if (!validTemplateName(name))
+        if (!isAssetName(name))
             failAt(refFile, refPtr,
-                   "bad template name " + inQuotes(name) +
-                       " (letters, digits, '_', '-' and '.' only, not starting with '.')");
+                   "bad template name " + inQuotes(name) + " (" + kAssetNameRule + ")");
         std::string path = templateFilePath(assetsDir_, name);
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
@@ -407,7 +461,8 @@ private:
 
     // ---- building ----
 
-    Object& build(const ObjectSpec& s, Object* parent, Object* made) {
+    // `inTemplate`: a tree kept aside for copies, not part of the scene itself.
+    Object& build(const ObjectSpec& s, Object* parent, Object* made, bool inTemplate) {
         Object& o = made ? *made : scene_->createDormant(s.name, parent);
         o.tag = s.tag;
         o.layer = s.layer;
@@ -416,6 +471,14 @@ private:
         o.setLocalRotation(eulerDegrees(s.rotation));
         o.setLocalScale(s.scale);
         for (auto& cs : s.components) {
+            if (cs.type->onePerScene && !inTemplate) {
+                auto [first, fresh] = onePerScene_.emplace(cs.type, &o);
+                if (!fresh)
+                    failAt(*cs.file, cs.pointer,
+                           "a second " + cs.type->name + " component (the first is on " +
+                               inQuotes(objectPath(*first->second)) +
+                               "): a scene holds at most one");
+            }
             Component& c = o.addComponent(cs.type->create(), false);
             if (cs.enabled) c.setEnabled(*cs.enabled);
             for (auto& f : cs.fields) {
@@ -425,7 +488,7 @@ private:
                 cs.type->field(f.name)->read(c, *f.value, *this, f.pointer);
             }
         }
-        for (auto& ch : s.children) build(ch, &o, nullptr);
+        for (auto& ch : s.children) build(ch, &o, nullptr, inTemplate);
         return o;
     }
 
@@ -496,7 +559,10 @@ private:
     const std::string* file_ = nullptr;
     Object* carrier_ = nullptr;
     int depth_ = 0;
-    int nesting_ = 0;  // objects being read, one inside the other
+    int nesting_ = 0;     // objects being read, one inside the other
+    size_t objects_ = 0;  // objects read so far, template copies included
+    std::map<const TypeInfo*, Object*> onePerScene_;
+    std::vector<std::string> warnings_;
 };
 
 std::string joinPath(const std::string& dir, const std::string& name) {

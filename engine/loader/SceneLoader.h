@@ -15,6 +15,10 @@
 
 namespace eng {
 
+// The most objects one scene file may create, template copies included: far above
+// any level (level 1 has about 1,500), far below what fills the memory.
+inline constexpr size_t kMaxSceneObjects = 100000;
+
 // "<assetsDir>/scene<N>.json"
 std::string sceneFilePath(const std::string& assetsDir, int buildIndex);
 // "<assetsDir>/templates/<name>.json"

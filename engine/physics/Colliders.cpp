@@ -24,7 +24,8 @@ const std::vector<std::pair<const char*, ShapeAxis>>& EnumNames<ShapeAxis>::get(
 // ---- Collider ----
 
 void Collider::describe(TypeBuilder<Collider>& b) {
-    b.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    b.field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center, eng::inRange(-100000, 100000));
 }
 WS_COMPONENT_IMPL(Collider)
 
@@ -37,8 +38,9 @@ void Collider::onDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (Rigidbody* rb : object().getAll<Rigidbody>())
-        if (rb->isLive()) return rb;
+    for (auto& c : object().components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !rb->destroyed() && rb->isLive())
+            return rb;
     return nullptr;
 }
 
@@ -151,7 +153,7 @@ void Collider::onDrawGizmos(Gizmos& g) {
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
     b.base<Collider>();
-    b.field("size", &BoxCollider::size);
+    b.field("size", &BoxCollider::size, eng::above(0, 100000));
 }
 WS_COMPONENT_IMPL(BoxCollider)
 
@@ -164,7 +166,7 @@ ShapeDesc BoxCollider::shapeDesc() const {
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
     b.base<Collider>();
-    b.field("radius", &SphereCollider::radius);
+    b.field("radius", &SphereCollider::radius, eng::above(0, 100000));
 }
 WS_COMPONENT_IMPL(SphereCollider)
 
@@ -177,8 +179,8 @@ ShapeDesc SphereCollider::shapeDesc() const {
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
     b.base<Collider>();
-    b.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+    b.field("radius", &CapsuleCollider::radius, eng::above(0, 100000))
+        .field("height", &CapsuleCollider::height, eng::above(0, 100000))
         .field("direction", &CapsuleCollider::direction);
 }
 WS_COMPONENT_IMPL(CapsuleCollider)

@@ -20,9 +20,9 @@ const std::vector<std::pair<const char*, ForceMode>>& EnumNames<ForceMode>::get(
 }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
-    b.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+    b.field("mass", &Rigidbody::mass, eng::above(0, 1000000))
+        .field("drag", &Rigidbody::drag, eng::inRange(0, 1000000))
+        .field("angularDrag", &Rigidbody::angularDrag, eng::inRange(0, 1000000))
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotationX", &Rigidbody::freezeRotationX)

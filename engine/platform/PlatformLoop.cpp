@@ -1,6 +1,9 @@
 #include "engine/platform/PlatformLoop.h"
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -201,12 +204,14 @@ bool PlatformLoop::runOneFrame() {
     if (options_.untilSeconds && engine_.time().time + 1e-9 >= *options_.untilSeconds) end();
     if (options_.stopWhen && options_.stopWhen()) end();
     if (finished_) return false;
+#ifndef __EMSCRIPTEN__  // a page's frames stop by themselves while its tab is hidden
     // Minimised: nothing to show, so wait for events instead of spinning.
     if (pause_.paused() &&
         SDL_GetWindowFlags(window_->sdl()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
         SDL_WaitEventTimeout(nullptr, 100);
     else
         pace();
+#endif
     return true;
 }
 
@@ -215,5 +220,26 @@ int PlatformLoop::run() {
     }
     return error_.empty() ? 0 : 1;
 }
+
+#ifdef __EMSCRIPTEN__
+void PlatformLoop::runInBrowser(std::function<void(PlatformLoop&, int)> done) {
+    done_ = std::move(done);
+    // The animation frames pace the loop; a sleep would only block the page.
+    options_.maxFps = 0;
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            PlatformLoop& loop = *static_cast<PlatformLoop*>(self);
+            const bool more = loop.runOneFrame();
+            if (!loop.firstFrameShown_) {
+                loop.firstFrameShown_ = true;
+                EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
+            }
+            if (more) return;
+            emscripten_cancel_main_loop();
+            loop.done_(loop, loop.error_.empty() ? 0 : 1);
+        },
+        this, 0, 0);
+}
+#endif
 
 }  // namespace eng

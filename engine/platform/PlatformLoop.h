@@ -61,20 +61,39 @@ public:
     bool runOneFrame();
     // runOneFrame until the run is over. Returns 0, or 1 when it failed (error()).
     int run();
+#ifdef __EMSCRIPTEN__
+    // The browser's form of run(): returns at once, and the page's animation
+    // frames call runOneFrame until the run is over; then `done` gets run()'s
+    // result. The loop must outlive the run (main has returned by then). The
+    // page's Module.onFirstFrame, if any, is called after the first frame.
+    void runInBrowser(std::function<void(PlatformLoop&, int)> done);
+#endif
 
     // Why the run failed (a screenshot that could not be written); empty otherwise.
-    const std::string& error() const { return error_; }
-    bool finished() const { return finished_; }
+    const std::string& error() const {
+        return error_;
+    }
+    bool finished() const {
+        return finished_;
+    }
 
-    Window& window() { return *window_; }
-    GlRenderer& renderer() { return *renderer_; }
-    PauseControl& pause() { return pause_; }
+    Window& window() {
+        return *window_;
+    }
+    GlRenderer& renderer() {
+        return *renderer_;
+    }
+    PauseControl& pause() {
+        return pause_;
+    }
 
 private:
     void pumpEvents();
     void handle(const SDL_Event& e, const ScreenMetrics& m);
     void toggleOverlay();
-    void end() { finished_ = true; }
+    void end() {
+        finished_ = true;
+    }
     void pace();
 
     using Clock = std::chrono::steady_clock;
@@ -95,6 +114,10 @@ private:
     bool shotTaken_ = false;
     FrameImage shot_;
     std::string error_;
+#ifdef __EMSCRIPTEN__
+    std::function<void(PlatformLoop&, int)> done_;
+    bool firstFrameShown_ = false;
+#endif
 };
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/fx/FxRegistry.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraSystem.h"
 #include "engine/graphics/Light.h"
@@ -400,6 +402,64 @@ void SceneRenderer::drawSky(const Camera* cam, Vec3 sunDir, Vec3 sunColor) {
     ++stats_.drawCalls;
 }
 
+// Particles join the mesh instances: one small mesh per look, so every emitter's
+// particles of one look go out in the same instanced draw.
+void SceneRenderer::gatherParticles(const FxRegistry& fx, Vec3 camFwd) {
+    const Frustum frustum(viewProj_);
+    MeshShape ball;
+    ball.kind = MeshKind::Sphere;
+    ball.radius = 0.5f;
+    ball.segments = 6;
+    MeshShape soft = ball;
+    soft.segments = 10;
+    soft.smooth = true;
+    MeshShape strand;
+    strand.kind = MeshKind::Box;
+    strand.size = Vec3(1.0f);
+    for (const ParticleEmitter* e : fx.emitters()) {
+        if (e->particleCount() == 0) continue;
+        const uint32_t mesh = meshFor(e->look == ParticleLook::Thread ? strand
+                                      : e->look == ParticleLook::Puff ? soft
+                                                                      : ball);
+        for (const Particle& p : e->particles()) {
+            const float size = e->sizeOf(p);
+            const Color c = e->colorOf(p);
+            if (size <= 0.0f || c.a <= 0.0f) continue;
+            const Vec3 pos = e->worldPositionOf(p);
+            Mat4 model(1.0f);
+            if (e->look == ParticleLook::Thread) {
+                // A thin strand along the flight, as long as the distance it covers
+                // in `stretch` seconds, never shorter than it is thick.
+                const Vec3 v = e->worldVelocityOf(p);
+                const float len = std::max(glm::length(v) * e->stretch, size);
+                const Quat q =
+                    lookRotation(v, Vec3(0, 1, 0)) * glm::angleAxis(p.spin, Vec3(0, 0, 1));
+                const float thick = size * 0.18f;
+                model = glm::translate(Mat4(1.0f), pos) * glm::mat4_cast(q) *
+                        glm::scale(Mat4(1.0f), Vec3(thick, thick, len));
+            } else {
+                model = glm::translate(Mat4(1.0f), pos) * glm::scale(Mat4(1.0f), Vec3(size));
+            }
+            if (frustum.sphereOutside(pos, size * 2.0f + 0.1f)) {
+                ++stats_.culled;
+                continue;
+            }
+            Item it;
+            it.mesh = mesh;
+            it.mirrored = false;
+            it.transparent = c.a < 0.999f;
+            it.depth = glm::dot(pos - camPos_, camFwd);
+            it.inst.model = model;
+            const glm::mat3 m3(model);
+            it.inst.normal = glm::transpose(glm::inverse(m3));
+            it.inst.color = c;
+            it.inst.emission = e->emission;
+            items_.push_back(it);
+            ++stats_.particles;
+        }
+    }
+}
+
 void SceneRenderer::render(Scene& scene, const Viewport& vp) {
     stats_ = {};
     glViewport(0, 0, vp.width, vp.height);
@@ -467,6 +527,7 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
             items_.push_back(it);
         }
     }
+    if (auto* fx = scene.findSystem<FxRegistry>()) gatherParticles(*fx, camFwd);
     // Opaque grouped by mesh; see-through ones last, far to near.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.transparent != b.transparent) return !a.transparent;

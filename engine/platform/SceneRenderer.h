@@ -19,6 +19,7 @@ namespace eng {
 class Scene;
 class Camera;
 class MeshRenderer;
+class FxRegistry;
 
 class SceneRenderer {
 public:
@@ -40,6 +41,7 @@ public:
         int culled = 0;
         int shadows = 0;
         int lineSegments = 0;
+        int particles = 0;
         size_t cachedMeshes = 0;
     };
     const Stats& stats() const { return stats_; }
@@ -79,6 +81,7 @@ private:
     GpuMesh upload(const MeshData& data);
     void bindInstances(const GpuMesh& m, size_t firstInstance);
     void gatherShadows(Scene& scene, const MeshRenderer& r, const Mat4& model);
+    void gatherParticles(const FxRegistry& fx, Vec3 camFwd);
     void buildRibbons(Scene& scene, Vec3 camPos, float pixelWorld);
     void drawSky(const Camera* cam, Vec3 sunDir, Vec3 sunColor);
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldImage.h"
 #include "engine/ui/WorldLabel.h"
 
 namespace eng {
@@ -317,9 +318,58 @@ void UiPainter::worldLabel(ImDrawList& d, const WorldLabel& l, Scene& scene, con
     if (!cam || l.text.empty()) return;
     const Vec3 p = worldToScreen(*cam, l.worldPosition(), Vec2(float(vp.width), float(vp.height)));
     if (p.z <= cam->near) return;  // behind the camera
-    const float px = l.fontSize * std::max(vp.pixelRatio, 1.0f);
+    const float px = l.fontSize * l.scaleFactor() * std::max(vp.pixelRatio, 1.0f);
+    if (px < 1.0f) return;  // scaled away
     drawText(d, l.text, px, Vec2(p.x, float(vp.height) - p.y) - Vec2(0, px * 0.5f), Vec2(0, px), 0,
              0, l.color);
+    ++drawn_;
+}
+
+void UiPainter::worldImage(ImDrawList& d, const WorldImage& img, Scene& scene, const Viewport& vp) {
+    auto* cams = scene.findSystem<CameraSystem>();
+    Camera* cam = cams ? cams->mainCamera() : nullptr;
+    if (!cam) return;
+    const Vec3 p =
+        worldToScreen(*cam, img.worldPosition(), Vec2(float(vp.width), float(vp.height)));
+    if (p.z <= cam->near) return;
+    const float k = img.scaleFactor() * std::max(vp.pixelRatio, 1.0f);
+    const ImVec2 half(img.size.x * k * 0.5f, img.size.y * k * 0.5f);
+    if (half.x < 0.5f || half.y < 0.5f) return;
+    const ImVec2 c(p.x, float(vp.height) - p.y);
+    const float fill = img.fill();
+    const ImU32 back = toColor(img.backColor);
+    const ImU32 col = toColor(img.color);
+    const bool round = img.shape == ImageShape::Circle;
+    if (round && img.ringWidth > 0) {
+        // A ring: the track, then the filled arc clockwise from the top.
+        const float w = img.ringWidth * k;
+        const float r = std::max(std::min(half.x, half.y) - w * 0.5f, 1.0f);
+        if (img.backColor.a > 0) {
+            d.PathArcTo(c, r, 0.0f, 2.0f * kPi, 48);
+            d.PathStroke(back, ImDrawFlags_Closed, w);
+        }
+        if (fill > 0 && img.color.a > 0) {
+            const int n = std::max(4, int(48 * fill));
+            d.PathArcTo(c, r, -kPi / 2, -kPi / 2 + 2.0f * kPi * fill, n);
+            d.PathStroke(col, 0, w);
+        }
+    } else if (round) {
+        if (img.backColor.a > 0) ellipse(d, c, half, back);
+        if (fill > 0 && img.color.a > 0) sector(d, c, half, fill, col);
+    } else {
+        const ImVec2 mn(c.x - half.x, c.y - half.y), mx(c.x + half.x, c.y + half.y);
+        const float rounding =
+            img.shape == ImageShape::Rounded ? std::min(half.x, half.y) * 0.5f : 0.0f;
+        if (img.backColor.a > 0) d.AddRectFilled(mn, mx, back, rounding);
+        if (fill > 0 && img.color.a > 0) {
+            if (img.fillMethod == FillMethod::Vertical)
+                d.PushClipRect(ImVec2(mn.x, mx.y - (mx.y - mn.y) * fill), mx, true);
+            else
+                d.PushClipRect(mn, ImVec2(mn.x + (mx.x - mn.x) * fill, mx.y), true);
+            d.AddRectFilled(mn, mx, col, rounding);
+            d.PopClipRect();
+        }
+    }
     ++drawn_;
 }
 
@@ -327,7 +377,15 @@ void UiPainter::paint(Scene& scene, ImDrawList& d, const Viewport& vp) {
     drawn_ = 0;
     const float h = float(vp.height);
     // World labels sit under the screen UI.
-    for (WorldLabel* l : scene.findAll<WorldLabel>())
+    if (labelsScene_ != &scene || labelsVersion_ != scene.treeVersion()) {
+        worldImages_ = scene.findAll<WorldImage>();
+        worldLabels_ = scene.findAll<WorldLabel>();
+        labelsScene_ = &scene;
+        labelsVersion_ = scene.treeVersion();
+    }
+    for (WorldImage* w : worldImages_)
+        if (w->shown()) worldImage(d, *w, scene, vp);
+    for (WorldLabel* l : worldLabels_)
         if (l->shown()) worldLabel(d, *l, scene, vp);
     auto* ui = scene.findSystem<UiSystem>();
     if (!ui) return;

@@ -23,6 +23,7 @@ class Image;
 class Slider;
 class Text;
 class WorldLabel;
+class WorldImage;
 struct Rect;
 
 class UiPainter {
@@ -45,6 +46,7 @@ private:
     void slider(ImDrawList& d, const Slider& s, float height);
     void text(ImDrawList& d, const Text& t, float height);
     void worldLabel(ImDrawList& d, const WorldLabel& l, Scene& scene, const Viewport& vp);
+    void worldImage(ImDrawList& d, const WorldImage& img, Scene& scene, const Viewport& vp);
     void drawText(ImDrawList& d, std::string_view text, float pixels, Vec2 topLeft, Vec2 boxSize,
                   int alignX, int alignY, Color color);
 
@@ -56,6 +58,11 @@ private:
     std::vector<SizedFont> fonts_;
     std::string fontWarning_;
     int drawn_ = 0;
+    // The scene's world images and labels, found again only when its tree changed.
+    const Scene* labelsScene_ = nullptr;
+    uint64_t labelsVersion_ = 0;
+    std::vector<WorldImage*> worldImages_;
+    std::vector<WorldLabel*> worldLabels_;
 };
 
 }  // namespace eng

@@ -9,6 +9,9 @@
 namespace eng {
 
 bool displayConfigured(std::string* why) {
+#ifdef __EMSCRIPTEN__
+    return true;  // a browser page always has its canvas
+#endif
     auto set = [](const char* n) {
         const char* v = std::getenv(n);
         return v && *v;
@@ -87,7 +90,9 @@ Window::Window(const WindowOptions& o) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+#ifdef GL_MULTISAMPLE  // desktop GL; ES and WebGL multisample whenever the buffer has samples
     if (samples_ > 0) glEnable(GL_MULTISAMPLE);
+#endif
 }
 
 Window::~Window() {

@@ -54,10 +54,10 @@ void Button::click() {
     if (!interactable || !isLive()) return;
     // Copies: a click may add or remove listeners, or change the bindings.
     const std::vector<ButtonBinding> bindings = onClick;
-    for (const ButtonBinding& b : bindings) scene().guarded([&] { run(b); });
+    for (const ButtonBinding& b : bindings) scene().guarded(this, [&] { run(b); });
     auto listeners = listeners_;
     for (auto& [id, f] : listeners)
-        if (f) scene().guarded(f);
+        if (f) scene().guarded(this, f);
 }
 
 void Button::onPointerDown(const PointerEvent&) {

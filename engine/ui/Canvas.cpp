@@ -7,9 +7,9 @@
 namespace eng {
 
 void Canvas::describe(TypeBuilder<Canvas>& b) {
-    b.field("referenceResolution", &Canvas::referenceResolution);
+    b.field("referenceResolution", &Canvas::referenceResolution, eng::above(0, 100000));
     b.field("scaleMode", &Canvas::scaleMode);
-    b.field("scaleFactor", &Canvas::constantScaleFactor);
+    b.field("scaleFactor", &Canvas::constantScaleFactor, eng::above(0, 1000));
     b.field("sortOrder", &Canvas::sortOrder);
 }
 WS_COMPONENT_IMPL(Canvas)

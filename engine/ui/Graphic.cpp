@@ -8,7 +8,7 @@
 namespace eng {
 
 void Graphic::describe(TypeBuilder<Graphic>& b) {
-    b.field("color", &Graphic::color);
+    b.field("color", &Graphic::color, eng::colourRule());
     b.field("raycastTarget", &Graphic::raycastTarget);
 }
 WS_COMPONENT_IMPL(Graphic)
@@ -28,10 +28,10 @@ Rect Graphic::screenRect() const {
 
 void Image::describe(TypeBuilder<Image>& b) {
     b.base<Graphic>();
-    b.field("fillAmount", &Image::fillAmount);
+    b.field("fillAmount", &Image::fillAmount, eng::inRange(0, 1));
     b.field("fillMethod", &Image::fillMethod);
     b.field("shape", &Image::shape);
-    b.field("cornerRadius", &Image::cornerRadius);
+    b.field("cornerRadius", &Image::cornerRadius, eng::atLeast(0));
 }
 WS_COMPONENT_IMPL(Image)
 
@@ -64,7 +64,7 @@ Panel::Panel() {
 void Text::describe(TypeBuilder<Text>& b) {
     b.base<Graphic>();
     b.field("text", &Text::text);
-    b.field("fontSize", &Text::fontSize);
+    b.field("fontSize", &Text::fontSize, eng::above(0, 1000));
     b.field("alignment", &Text::alignment);
 }
 WS_COMPONENT_IMPL(Text)

@@ -9,10 +9,10 @@
 namespace eng {
 
 void RectTransform::describe(TypeBuilder<RectTransform>& b) {
-    b.field("anchor", &RectTransform::anchor);
-    b.field("pivot", &RectTransform::pivot);
+    b.field("anchor", &RectTransform::anchor, eng::inRange(0, 1));
+    b.field("pivot", &RectTransform::pivot, eng::inRange(0, 1));
     b.field("anchoredPosition", &RectTransform::anchoredPosition);
-    b.field("size", &RectTransform::size);
+    b.field("size", &RectTransform::size, eng::atLeast(0));
 }
 WS_COMPONENT_IMPL(RectTransform)
 

@@ -14,7 +14,7 @@ void Slider::describe(TypeBuilder<Slider>& b) {
     b.field("value", &Slider::value);
     b.field("wholeNumbers", &Slider::wholeNumbers);
     b.field("interactable", &Slider::interactable);
-    b.field("fillColor", &Slider::fillColor);
+    b.field("fillColor", &Slider::fillColor, eng::colourRule());
 }
 WS_COMPONENT_IMPL(Slider)
 
@@ -37,7 +37,7 @@ void Slider::setValue(float v) {
     if (next == value) return;
     value = next;
     auto listeners = listeners_;
-    for (auto& f : listeners) scene().guarded([&] { f(value); });
+    for (auto& f : listeners) scene().guarded(this, [&] { f(value); });
 }
 
 void Slider::setMinValue(float v) {

@@ -112,7 +112,7 @@ template <class F>
 void UiSystem::deliver(const Ref<Component>& target, F&& f) {
     Component* c = target.get();
     if (!c || c->destroyed()) return;
-    if (auto* h = dynamic_cast<PointerHandler*>(c)) scene_.guarded([&] { f(*h); });
+    if (auto* h = dynamic_cast<PointerHandler*>(c)) scene_.guarded(c, [&] { f(*h); });
 }
 
 void UiSystem::input() {

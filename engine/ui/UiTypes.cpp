@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/WorldImage.h"
 #include "engine/ui/WorldLabel.h"
 
 namespace eng {
@@ -17,6 +18,7 @@ void registerUiTypes(ComponentRegistry& r) {
     r.add<Button>();
     r.add<Slider>();
     r.add<WorldLabel>();
+    r.add<WorldImage>();
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #pragma once
 // A text shown on screen at a point of the 3D world: the target object's world
 // position plus an offset (the renderer projects it with the main camera). With no
-// target (or once the target is destroyed) the label follows its own object.
+// target (or once the target is destroyed) the label follows its own object. The
+// text's size is `fontSize` times its object's scale, so a scale tween pops it in
+// and out.
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -19,6 +21,9 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 
     Vec3 worldPosition() const;
+    // The object's scale as one number (the mean of its x and y scale).
+    float scaleFactor() const;
+    void setText(std::string t) { text = std::move(t); }
     // Live, and its target (if any) shown.
     bool shown() const;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Chars.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/Gameplay.h"
@@ -19,7 +20,7 @@ using nlohmann::json;
 // 0.699999988079071); non-finite values become null.
 std::string num(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = eng::toChars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return json(double(v)).dump();
     *end = '\0';
     return json(std::strtod(buf, nullptr)).dump();
@@ -118,6 +119,16 @@ void EventTrace::watch(Gameplay& g) {
 
 void EventTraceWriters::write(void* c, const char* event, const std::string& payload) {
     self(c).write(event, payload);
+}
+
+void EventTrace::missing(const eng::MissingReport& r) {
+    const eng::Time& t = engine_.time();
+    out_ << "{\"t\":" << num(t.time) << ",\"frame\":" << num(int64_t(t.frameCount))
+         << ",\"missing\":" << json(r.what).dump(-1, ' ', false, json::error_handler_t::replace)
+         << ",\"object\":" << json(r.object).dump(-1, ' ', false, json::error_handler_t::replace)
+         << ",\"component\":" << json(r.component).dump() << "}\n";
+    out_.flush();
+    ++lines_;
 }
 
 void EventTrace::write(const char* event, const std::string& payload) {

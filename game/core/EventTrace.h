@@ -32,6 +32,10 @@ public:
     // scene load).
     void watch(Gameplay& gameplay);
     uint64_t linesWritten() const { return lines_; }
+    // A step that ended on a missing reference (the engine reports each cause once):
+    //   {"t":2.5,"frame":150,"missing":"missing reference
+    //   (Animator)","object":"Player","component":"SpiderBase"}
+    void missing(const eng::MissingReport& report);
 
 private:
     friend struct EventTraceWriters;

@@ -15,12 +15,13 @@ Gameplay& Gameplay::I() {
 }
 
 void Gameplay::describe(eng::TypeBuilder<Gameplay>& b) {
+    b.onePerScene();  // the level's one game state
     b.field("nestPosition", &Gameplay::nestPosition)
-        .field("priceLvl", &Gameplay::priceLvl)
-        .field("priceSpeed", &Gameplay::priceSpeed)
-        .field("pricePower", &Gameplay::pricePower)
-        .field("priceTraps", &Gameplay::priceTraps)
-        .field("coins", &Gameplay::coins);
+        .field("priceLvl", &Gameplay::priceLvl, eng::atLeast(0))
+        .field("priceSpeed", &Gameplay::priceSpeed, eng::atLeast(0))
+        .field("pricePower", &Gameplay::pricePower, eng::atLeast(0))
+        .field("priceTraps", &Gameplay::priceTraps, eng::atLeast(0))
+        .field("coins", &Gameplay::coins, eng::atLeast(0));
     // Operations the level's assets may bind (buttons, animation events).
     b.op("OnStopMoveSuccess", &Gameplay::OnStopMoveSuccess)
         .op("OnWinSuccess", &Gameplay::OnWinSuccess)

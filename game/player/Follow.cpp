@@ -8,7 +8,7 @@ namespace game {
 
 void Follow::describe(eng::TypeBuilder<Follow>& b) {
     b.field("follow", &Follow::follow);
-    b.field("speed", &Follow::speed);
+    b.field("speed", &Follow::speed, eng::inRange(0, 1000));
 }
 
 WS_COMPONENT_IMPL(Follow)

@@ -37,7 +37,9 @@ void Joystick::onBeginDrag(const eng::PointerEvent& e) {
 }
 
 void Joystick::onDrag(const eng::PointerEvent& e) {
-    if (dragging_ && e.pointerId != pointerId_) return;
+    // Only the finger whose drag began the stick moves it; a finger that touched
+    // while another steered stays ignored to its end, even after the first lifts.
+    if (!dragging_ || e.pointerId != pointerId_) return;
     eng::Object& base = joy->object();
     eng::Object& knob = pad->object();
     // Everything is measured in the base's own units (screen pixels at a UI scale of
@@ -58,7 +60,7 @@ void Joystick::onDrag(const eng::PointerEvent& e) {
 
 void Joystick::onEndDrag(const eng::PointerEvent& e) {
     // Only the finger that owns the stick releases it.
-    if (dragging_ && e.pointerId != pointerId_) return;
+    if (!dragging_ || e.pointerId != pointerId_) return;
     dragging_ = false;
     pointerId_ = -1;
     joy->object().setActive(false);

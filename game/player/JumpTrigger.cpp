@@ -11,7 +11,7 @@ namespace game {
 void JumpTrigger::describe(eng::TypeBuilder<JumpTrigger>& b) {
     b.field("jumpPositions", &JumpTrigger::jumpPositions);
     b.field("jumpType", &JumpTrigger::jumpType);
-    b.field("jumpSpeed", &JumpTrigger::jumpSpeed);
+    b.field("jumpSpeed", &JumpTrigger::jumpSpeed, eng::above(0, 1000));
 }
 
 WS_COMPONENT_IMPL(JumpTrigger)

@@ -16,9 +16,9 @@
 namespace game {
 
 void SpiderBase::describe(eng::TypeBuilder<SpiderBase>& b) {
-    b.field("speed", &SpiderBase::speed);
-    b.field("workSpeed", &SpiderBase::workSpeed);
-    b.field("maxAmount", &SpiderBase::maxAmount);
+    b.field("speed", &SpiderBase::speed, eng::inRange(0, 1000));
+    b.field("workSpeed", &SpiderBase::workSpeed, eng::inRange(0, 1000));
+    b.field("maxAmount", &SpiderBase::maxAmount, eng::inRange(0, 1000));
     b.field("head", &SpiderBase::head);
     b.field("cocoons", &SpiderBase::cocoons);
     b.op("Idle", &SpiderBase::Idle);
@@ -71,7 +71,10 @@ void SpiderBase::onPhysicsStep() {
         h.setLocalPosition(
             eng::Vec3(std::clamp(t * 10.0f * r.x, -1.25f, 1.25f), t * 10.0f * r.y, 1.5f));
         const float pace = speed + float(Gameplay::I().idSpeed);
-        rb->setVelocity(self.forward() * speedNormalize * pace);
+        // The walk sets only the horizontal part: the fall (or a rise) goes on.
+        eng::Rigidbody& body = rb.require();
+        const eng::Vec3 walk = self.forward() * speedNormalize * pace;
+        body.setVelocity(eng::Vec3(walk.x, body.velocity().y, walk.z));
     } else {
         eng::Rigidbody& body = rb.require();
         body.setVelocity(eng::Vec3(0.0f, body.velocity().y, 0.0f));
@@ -113,17 +116,19 @@ void SpiderBase::Jump(const std::vector<eng::Ref<eng::Object>>& pos, eng::Ease e
                       float speed) {
     // A Catmull-Rom leap needs four points; a shorter list is a pad left unfinished.
     if (pos.size() < 4) return;
-    // The points are read first, so a missing one ends the call with the spider untouched.
+    // The points and the animator are looked up first, so a missing one ends the call
+    // with the spider untouched (not stuck in the air with `jumping` set).
     std::vector<eng::Vec3> points;
     points.reserve(pos.size());
     for (const auto& p : pos) points.push_back(p->position());
+    eng::Animator& animator = anim.require();
 
     _spe = speed;
     ease = easeType;
     path = std::move(points);
     jumping = true;
     speedNormalize = 0;
-    anim->setTrigger("jump");
+    animator.setTrigger("jump");
     StartJump();
 }
 

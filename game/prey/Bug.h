@@ -13,6 +13,8 @@
 
 namespace eng {
 class Animator;
+class Collider;
+class NavAgent;
 class Rigidbody;
 }  // namespace eng
 
@@ -32,9 +34,7 @@ public:
     std::vector<eng::Ref<eng::Object>> waypoints;
 
 protected:
-    // The prey's navigation agent. The navigation agent component replaces this
-    // plain component reference once it exists; until then the lookup finds nothing.
-    eng::Ref<eng::Component> agent;
+    eng::Ref<eng::NavAgent> agent;
     bool canMove = true;
     bool cocoonCompleted = false;  // while set, progress reports are ignored
     eng::Ref<eng::Rigidbody> rb;
@@ -59,6 +59,21 @@ public:
     void onFirstFrame() override;
     // Stops listening to progress reports.
     void onDestroy() override;
+
+protected:
+    // ---- steps every kind shares ----
+    // Capture steps 1 to 3: offers the prey to the web whose trigger it entered,
+    // unless `once` is already set. True (and `once` set) when the web took it.
+    bool OfferToWeb(eng::Collider& other, bool& once);
+    // Spinning progress: shows the cocoon and grows it in height.
+    void ShowCocoonProgress(int32_t id, float progress);
+    // The finished cocoon: marks it, shows the web effect, hides the body parts.
+    void FinishCocoon(const std::vector<eng::Ref<eng::Object>>& desactives,
+                      const eng::TemplateRef& spiderwebFX);
+    // Head for a waypoint drawn from the scene's random source.
+    void HeadForRandomWaypoint();
+    // A copy of an effect at `at`, destroyed `seconds` later.
+    void ShowEffect(const eng::TemplateRef& fx, eng::Vec3 at, float seconds);
 
 private:
     // The game state subscribed to, so a destroyed prey unsubscribes from the right one.

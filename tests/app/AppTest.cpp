@@ -96,13 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"--headless --level 9", "--level: no scene 9 (assets/scene9.json not found)"},
         BadFlag{"--headless=yes", "--headless: takes no value"},
         BadFlag{"--until soon", "--until: expected 'win' or a number of seconds, got 'soon'"},
-        BadFlag{"--until 0", "--until: expected 'win' or a number of seconds above 0, got '0'"},
+        BadFlag{"--until 0",
+                "--until: expected 'win' or a number of seconds above 0 (at most 86400), got '0'"},
+        BadFlag{"--until 1e12",
+                "--until: expected 'win' or a number of seconds above 0 (at most "
+                "86400), got '1e12'"},
         BadFlag{"--speed 0", "--speed: expected a number above 0 (at most 1000), got '0'"},
         BadFlag{"--speed=fast", "--speed: expected a number above 0, got 'fast'"},
         BadFlag{"--size 800", "--size: expected WIDTHxHEIGHT such as 1280x720, got '800'"},
         BadFlag{"--size 0x600", "--size: expected WIDTHxHEIGHT such as 1280x720, got '0x600'"},
         BadFlag{"--screenshot shot.png", "--screenshot: needs --at SECONDS too"},
-        BadFlag{"--at 2", "--at: needs --screenshot FILE too"},
+        BadFlag{"--at 2", "--at: needs --screenshot FILE or --snapshot FILE too"},
+        BadFlag{"--snapshot s.json", "--snapshot: needs --at SECONDS too"},
         BadFlag{"--headless --screenshot a.png --at 1",
                 "--screenshot: needs a window; leave out --headless"},
         BadFlag{"--at=-1 --screenshot a.png",
@@ -124,7 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"--seed -1", "--seed: expected a whole number, got '-1'"},
         BadFlag{"--seed 99999999999999999999",
                 "--seed: expected a whole number, got '99999999999999999999'"},
-        BadFlag{"--until -3", "--until: expected 'win' or a number of seconds above 0, got '-3'"},
+        BadFlag{"--until -3",
+                "--until: expected 'win' or a number of seconds above 0 (at most 86400), got '-3'"},
+        // Values are escaped and cut: the message stays one short printable line.
+        BadFlag{"--seed \"$(printf 'a\\nb')\"", "--seed: expected a whole number, got 'a\\x0ab'"},
+        BadFlag{"--speed \"$(printf '\\033[31m')\"",
+                "--speed: expected a number above 0, got '\\x1b[31m'"},
+        BadFlag{"\"--$(printf '\\033')x\"", "unknown option '--\\x1bx' (see --help)"},
+        BadFlag{"--seed " + std::string(100000, '9'),
+                "--seed: expected a whole number, got '" + std::string(60, '9') + "...'"},
         BadFlag{"--until 1e400", "--until: expected 'win' or a number of seconds, got '1e400'"},
         BadFlag{"--until nan", "--until: expected 'win' or a number of seconds, got 'nan'"},
         BadFlag{"--size 0x0", "--size: expected WIDTHxHEIGHT such as 1280x720, got '0x0'"},
@@ -258,4 +271,173 @@ TEST(App, SceneFileThatIsAFolderIsAnAssetError) {
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, "webspinner: " + (dir.path / "scene1.json").string() +
                          ": /: cannot read file: it is a folder\n");
+}
+
+// ---- outputs, trace failures, snapshots, warnings ----
+
+// An output file that is one of the run's inputs would be written over: refused
+// before anything is opened, with exit 2, and the input is left whole.
+TEST(App, OutputsThatAreInputsAreRefused) {
+    TempDir dir;
+    const std::string script = (dir.path / "s.txt").string();
+    std::ofstream(script) << "0.5 keydown A\n";
+    const std::string scene = slurp(fs::path(WS_SOURCE_DIR) / "assets/scene1.json");
+    const std::string player = slurp(fs::path(WS_SOURCE_DIR) / "assets/templates/Player.json");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--trace assets/scene1.json",
+         "--trace: will not write 'assets/scene1.json': it is in the assets folder 'assets' this "
+         "run reads"},
+        {"--trace assets/../assets/templates/Player.json",
+         "--trace: will not write 'assets/../assets/templates/Player.json': it is in the assets "
+         "folder 'assets' this run reads"},
+        {"--script " + script + " --trace " + script,
+         "--trace: will not write '" + script + "': it is the input script (--script)"},
+        {"--script " + script + " --snapshot " + script + " --at 1",
+         "--snapshot: will not write '" + script + "': it is the input script (--script)"},
+        {"--trace " + (dir.path / "x").string() + " --snapshot " + (dir.path / "x").string() +
+             " --at 1",
+         "--snapshot: will not write '" + (dir.path / "x").string() + "': --trace writes it too"},
+    };
+    for (auto& [args, message] : cases) {
+        Result r = run("--headless --until 1 " + args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.err, "webspinner: " + message + "\n");
+    }
+    EXPECT_EQ(slurp(script), "0.5 keydown A\n");
+    EXPECT_EQ(slurp(fs::path(WS_SOURCE_DIR) / "assets/scene1.json"), scene);
+    EXPECT_EQ(slurp(fs::path(WS_SOURCE_DIR) / "assets/templates/Player.json"), player);
+}
+
+// Runs `args` with standard output into `head -1` and returns the game's own exit
+// code and its standard error.
+Result runIntoHead(const std::string& args) {
+    TempDir tmp;
+    const fs::path err = tmp.path / "err", code = tmp.path / "code";
+    const std::string cmd =
+        "cd '" WS_SOURCE_DIR "' && bash -c \"'" + kBinary + "' " + args + " 2>'" + err.string() +
+        "' | head -1 >/dev/null; echo \\${PIPESTATUS[0]} >'" + code.string() + "'\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    Result r;
+    r.code = std::atoi(slurp(code).c_str());
+    r.err = slurp(err);
+    return r;
+}
+
+TEST(App, ATraceThatCannotBeWrittenFailsTheRun) {
+    // A full disk: exit 1 and one line saying so.
+    Result full = run("--headless --until 3 --trace /dev/full");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, "webspinner: --trace: cannot write '/dev/full': No space left on device\n");
+    // The reader went away on purpose (head has its line): a quiet end with 0, long
+    // before the 60 s of game time are up.
+    Result head = runIntoHead("--headless --trace -");
+    EXPECT_EQ(head.code, 0);
+    EXPECT_EQ(head.err, "");
+}
+
+// A small assets folder written by the test: `files` maps names to contents.
+using Files = std::vector<std::pair<std::string, std::string>>;
+struct Assets {
+    TempDir dir;
+    explicit Assets(const Files& files) {
+        for (auto& [name, text] : files) {
+            fs::create_directories((dir.path / name).parent_path());
+            std::ofstream(dir.path / name) << text;
+        }
+    }
+    std::string path() const { return dir.path.string(); }
+};
+
+TEST(App, NoStartUpSceneIsAnAssetErrorNotABadLevelFlag) {
+    Assets a(Files{{"scene1.json", R"({"objects": []})"}});
+    Result r = run("--headless --assets " + a.path());
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, "webspinner: " + a.path() +
+                         "/scene0.json: /: file not found (the start-up scene; --level N starts "
+                         "at a level)\n");
+}
+
+TEST(App, AnIncompleteLevelLoadsWithWarnings) {
+    Assets a(Files{{"scene0.json", R"({"objects": []})"}, {"scene1.json", R"({"objects": []})"}});
+    Result r = run("--headless --until 0.5 --level 1 --assets " + a.path());
+    EXPECT_EQ(r.code, 0);
+    const std::string file = a.path() + "/scene1.json";
+    EXPECT_EQ(r.err, "webspinner: warning: " + file +
+                         ": no Gameplay component: steering and the game's events do nothing\n"
+                         "webspinner: warning: " +
+                         file + ": no object tagged 'Player': there is no spider to steer\n");
+    // The start-up scene needs neither.
+    Result start = run("--headless --until 0.5 --assets " + a.path());
+    EXPECT_EQ(start.err, "");
+}
+
+// A spider without an animator misses it on every physics step: said once on
+// standard error, and once in the trace.
+TEST(App, MissingReferencesAreReportedOncePerCause) {
+    Assets a(Files{{"scene0.json", R"({"objects": []})"}, {"scene1.json", R"({"objects": [
+                  {"name": "Gameplay", "components": [{"type": "Gameplay"}]},
+                  {"name": "Player", "tag": "Player", "components": [
+                      {"type": "Rigidbody"}, {"type": "SphereCollider"}, {"type": "SpiderBase"}]}]})"}});
+    Result r = run("--headless --until 1 --level 1 --trace - --assets " + a.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "webspinner: warning: 'Player' (SpiderBase): missing reference (Animator); that step "
+              "was skipped (shown once)\n");
+    int missing = 0;
+    for (const std::string& l : lines(r.out)) {
+        nlohmann::json j = nlohmann::json::parse(l);
+        if (!j.contains("missing")) continue;
+        ++missing;
+        EXPECT_EQ(j["missing"], "missing reference (Animator)");
+        EXPECT_EQ(j["object"], "Player");
+        EXPECT_EQ(j["component"], "SpiderBase");
+        EXPECT_GT(j["frame"].get<int>(), 0);
+    }
+    EXPECT_EQ(missing, 1) << r.out;
+}
+
+TEST(App, SnapshotWritesTheSceneAtTheGivenTimeAndEndsTheRun) {
+    TempDir dir;
+    const fs::path file = dir.path / "snap.json";
+    Result r = run("--headless --level 1 --script tests/fixtures/drag_right.txt --snapshot " +
+                   file.string() + " --at 2.5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json snap = nlohmann::json::parse(slurp(file));
+    EXPECT_NEAR(snap["time"].get<double>(), 2.5, 1.0 / 60);
+    EXPECT_EQ(snap["scene"], 1);
+    const nlohmann::json* player = nullptr;
+    for (const auto& o : snap["objects"])
+        if (o["path"] == "Player") player = &o;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["tag"], "Player");
+    EXPECT_EQ((*player)["active"], true);
+    // The scripted drag walked it along +x, facing that way.
+    EXPECT_GT((*player)["position"][0].get<double>(), 1.0);
+    EXPECT_NEAR((*player)["rotation"][1].get<double>(), 90.0, 1.0);
+    bool spider = false;
+    for (const auto& c : (*player)["components"])
+        if (c["type"] == "SpiderBase") {
+            spider = true;
+            EXPECT_EQ(c["head"], "Player/head");
+            EXPECT_GT(c["speed"].get<double>(), 0.0);
+        }
+    EXPECT_TRUE(spider);
+    // Children carry their path; templates kept aside for copies are not listed.
+    bool head = false;
+    for (const auto& o : snap["objects"]) head = head || o["path"] == "Player/head";
+    EXPECT_TRUE(head);
+}
+
+// `make play` with no display runs headless and says how to see the game anyway.
+TEST(App, NoDisplaySaysHowToGetAPictureOrATrace) {
+#if !WS_HAVE_RENDER
+    GTEST_SKIP() << "built without a window: there is no display to miss";
+#endif
+    Result r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + kBinary + "' --until 0.5",
+                   "/usr/bin/env");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "webspinner: no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset); "
+              "running headless instead, without a picture (for one: SDL_VIDEODRIVER=offscreen "
+              "webspinner --screenshot FILE --at SECONDS; for the events: --trace -)\n");
 }

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A throw-away assets folder: the fixture scene next to copies of the game's
-// templates and animators (templates and controllers are read from the folder
+// templates, animators and curves (all read from the folder
 // given with --assets).
 struct LevelFolder {
     fs::path dir;
@@ -27,6 +27,7 @@ struct LevelFolder {
         fs::copy_file(src / "tests/fixtures/minimal_level/scene1.json", dir / "scene1.json");
         fs::copy(src / "assets/templates", dir / "templates", fs::copy_options::recursive);
         fs::copy(src / "assets/animators", dir / "animators", fs::copy_options::recursive);
+        fs::copy(src / "assets/curves", dir / "curves", fs::copy_options::recursive);
     }
     ~LevelFolder() {
         std::error_code ec;

@@ -1,5 +1,6 @@
 // docs/components.md lists every component type a scene file may name, with its
-// designer fields, their types and defaults, and its operations callable by name.
+// designer fields, their kinds, allowed values and defaults, and its operations
+// callable by name.
 // It is generated from the registry, and this test keeps it current: when a field
 // changes, it fails and says how to write the file again.
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ void describeTypes(std::ostringstream& out, const eng::ComponentRegistry& regist
         if (!t->create) out << "Abstract: scene files use the types built on it.\n\n";
         if (!t->fields.empty()) {
             std::unique_ptr<eng::Component> fresh = t->create ? t->create() : nullptr;
-            out << "| field | type | default |\n|---|---|---|\n";
+            out << "| field | kind | default |\n|---|---|---|\n";
             std::string caption;
             for (const eng::FieldInfo& f : t->fields) {
                 if (!f.caption.empty() && f.caption != caption) {
@@ -36,7 +37,10 @@ void describeTypes(std::ostringstream& out, const eng::ComponentRegistry& regist
                 }
                 std::string def = fresh ? f.write(*fresh).dump() : "";
                 if (def.size() > 60) def = def.substr(0, 57) + "...";
-                out << "| `" << f.name << "` | " << cell(f.typeName) << " | "
+                std::string kind = f.typeName;
+                if (f.rule.ranged()) kind += ", " + f.rule.describe();
+                if (f.rule.assetName) kind += ", a file name (no folders)";
+                out << "| `" << f.name << "` | " << cell(kind) << " | "
                     << (def.empty() ? "" : "`" + cell(def) + "`") << " |\n";
             }
             out << "\n";
@@ -64,12 +68,16 @@ std::string componentReference() {
     std::ostringstream out;
     out << "# Component reference\n\n"
            "Every component type a scene or template file may name (`\"type\": ...`), with its\n"
-           "designer fields, their types and the values a component has when the file leaves a\n"
-           "field out. References are object paths (see levels.md); `template` fields name a\n"
-           "file in `assets/templates/`. Operations by name can be bound from files (button\n"
-           "clicks) and are used by delayed calls.\n\n"
+           "designer fields, their kinds (as levels.md names them) with the values allowed, and\n"
+           "the values a component has when the file leaves a field out. A value outside its\n"
+           "range stops the load with the file and the pointer; for vectors, colours and lists\n"
+           "the range is of every entry. Choices are written by name (any case) or number.\n"
+           "References are object paths (see levels.md); template references name a file in\n"
+           "`assets/templates/`. Operations by name can be bound from files (button clicks)\n"
+           "and are used by delayed calls.\n\n"
            "This file is generated from the code. After changing a component, write it again\n"
-           "with `WS_UPDATE_DOCS=1 build/debug/tests/test_game --gtest_filter='ComponentDocs.*'`.\n\n"
+           "with `WS_UPDATE_DOCS=1 build/debug/tests/test_game "
+           "--gtest_filter='ComponentDocs.*'`.\n\n"
            "## Engine components\n\n";
     describeTypes(out, engineTypes);
     out << "## Game components\n\n";

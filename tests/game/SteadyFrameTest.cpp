@@ -1,5 +1,7 @@
 // A steady frame of level 1, where nothing is made or destroyed, allocates
-// nothing on the heap: idle and while the spider walks.
+// nothing on the heap: idle and while the spider walks. The first seconds of
+// the level make its prey and grow lists to their working size, so the frames
+// are counted after ten seconds of play.
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
@@ -15,7 +17,7 @@ TEST(SteadyFrame, Level1AllocatesNothingIdleOrWalking) {
         eng::Object* player = level.engine.scene()->findWithTag("Player");
         ASSERT_NE(player, nullptr);
         const eng::Vec3 from = player->position();
-        EXPECT_EQ(level.allocationsOver(120), 0u);
+        EXPECT_EQ(level.allocationsOver(120, {}, 600), 0u);
         EXPECT_EQ(glm::length(player->position() - from) > 1.0f, walking);
     }
 }

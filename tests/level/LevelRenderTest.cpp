@@ -12,9 +12,10 @@
 #include "engine/graphics/CameraSystem.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Screenshot.h"
 #include "engine/loader/SceneLoader.h"
+#include "engine/platform/Screenshot.h"
 #include "game/GameTypes.h"
+#include "game/core/Gameplay.h"
 #include "tests/engine/platform/GlFixture.h"
 
 namespace {
@@ -68,10 +69,32 @@ TEST_F(LevelRender, TheSpiderShowsWhereTheCameraProjectsIt) {
     const eng::FrameImage without = render();
     const uint8_t* a = with.at(int(p.x), int(p.y));
     const uint8_t* b = without.at(int(p.x), int(p.y));
-    EXPECT_GT(difference(a, b), 60) << "spider " << int(a[0]) << "," << int(a[1]) << ","
-                                    << int(a[2]) << " ground " << int(b[0]) << "," << int(b[1])
-                                    << "," << int(b[2]);
+    EXPECT_GT(difference(a, b), 60)
+        << "spider " << int(a[0]) << "," << int(a[1]) << "," << int(a[2]) << " ground " << int(b[0])
+        << "," << int(b[1]) << "," << int(b[2]);
     eng::writePng(with, testing::TempDir() + "level1.png");
+}
+
+// One soft shadow under each spider, in the start-up scene and in both levels.
+TEST_F(LevelRender, ASpiderCastsOneShadow) {
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, index));
+        seconds(0.2f);
+        eng::Scene& scene = *engine_.scene();
+        eng::Object* spider = index == 0 ? scene.find("Spider") : scene.findWithTag("Player");
+        ASSERT_NE(spider, nullptr);
+        render();
+        int under = 0;
+        for (const auto& shadow : renderer().shadows()) {
+            const Vec3 at(shadow.model[3]);
+            if (glm::distance(Vec2(at.x, at.z), Vec2(spider->position().x, spider->position().z)) <
+                1.0f)
+                ++under;
+        }
+        EXPECT_EQ(under, 1);
+    }
 }
 
 TEST_F(LevelRender, TheJoystickBaseIsDrawnOnlyWhileADragLasts) {
@@ -101,3 +124,48 @@ TEST_F(LevelRender, TheJoystickBaseIsDrawnOnlyWhileADragLasts) {
 }
 
 }  // namespace
+
+// The end of level 1 as the player sees it: the end camera takes the view, and the
+// nest, the queen's path and the exit wall are all inside it.
+TEST_F(LevelRender, TheEndCameraShowsTheNestTheQueenAndTheWall) {
+    seconds(0.5f);
+    eng::Scene& s = *engine_.scene();
+    eng::Object* nest = s.find("Nest");
+    eng::Object* wall = s.find("NestEnd/Exit/Wall");
+    ASSERT_TRUE(nest && wall);
+    const std::string dir = testing::TempDir();
+    // Every arrival the nest needs, a level at a time.
+    auto* gameplay = s.findFirst<game::Gameplay>();
+    ASSERT_NE(gameplay, nullptr);
+    for (int price : gameplay->priceLvl) {
+        for (int i = 0; i < price; ++i) gameplay->OnUpgradeSuccess(0);
+        seconds(0.6f);
+    }
+    seconds(0.9f);  // blended to the end camera, shaking
+    eng::Camera* cam = s.system<eng::CameraSystem>().mainCamera();
+    ASSERT_NE(cam, nullptr);
+    const eng::FrameImage shake = render();
+    eng::writePng(shake, dir + "level1_end_shake.png");
+    const Vec2 size{float(shake.width), float(shake.height)};
+    std::vector<Vec3> stones;
+    for (eng::Object* b : wall->children()) stones.push_back(b->position());
+    ASSERT_GE(stones.size(), 12u);
+    for (eng::Object* o : {nest, wall}) {
+        const Vec3 p = eng::worldToScreen(*cam, o->position(), size);
+        EXPECT_GT(p.z, 0.0f) << o->name;
+        EXPECT_GT(p.x, 0.0f) << o->name;
+        EXPECT_LT(p.x, size.x) << o->name;
+        EXPECT_GT(p.y, 0.0f) << o->name;
+        EXPECT_LT(p.y, size.y) << o->name;
+    }
+    seconds(2.5f);  // the queen is out and walking
+    eng::writePng(render(), dir + "level1_end_queen.png");
+    seconds(3.0f);  // she has leapt into the exit
+    eng::writePng(render(), dir + "level1_end_leap.png");
+    seconds(0.9f);  // the wall breaks
+    eng::writePng(render(), dir + "level1_end_wall.png");
+    size_t thrown = 0;
+    for (size_t k = 0; k < stones.size(); ++k)
+        if (glm::distance(wall->children()[k]->position(), stones[k]) > 0.5f) ++thrown;
+    EXPECT_EQ(thrown, stones.size());
+}

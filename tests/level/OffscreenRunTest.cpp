@@ -48,3 +48,17 @@ TEST_F(GlTest, AnOffscreenLevelRunOfFiveSecondsStaysUnder300MB) {
 }
 
 }  // namespace
+
+// --snapshot works in a window as headless: the scene as JSON at --at, then the end.
+TEST_F(GlTest, AWindowedRunWritesItsSnapshotAndEnds) {
+    const std::string file = testing::TempDir() + "windowed-snapshot-" + std::to_string(getpid());
+    const ChildRun r = runOffscreen({"--level", "1", "--snapshot", file, "--at", "0.5"});
+    ASSERT_EQ(r.code, 0);
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text(64, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    std::remove(file.c_str());
+    EXPECT_EQ(text.rfind("{\n \"frame\":", 0), 0u) << text;
+}

@@ -186,7 +186,7 @@ TEST(Animator, MissingControllerFileNamesIt) {
         FAIL() << "no error";
     } catch (const eng::AssetError& e) {
         EXPECT_EQ(e.file(), WS_SOURCE_DIR "/tests/engine/anim/assets/animators/nope.json");
-        EXPECT_EQ(e.message(), "file not found");
+        EXPECT_EQ(e.message(), "file not found (the controller 'nope' of the Animator on 'Model')");
     }
     // A folder where the file should be.
     try {

@@ -1,6 +1,8 @@
 // Reading asset files: missing, folder, endless and over-large files; JSON faults
 // with their pointers; numbers and quotes for messages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -20,11 +22,15 @@ eng::AssetError readError(const std::string& path) {
 }  // namespace
 
 TEST(AssetFile, FilesThatCannotBeReadAreNamed) {
+    // A pipe is refused before it is opened: opening it waits for a writer.
+    const std::string fifo = testing::TempDir() + "asset-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"tests/no such file.json", "file not found"},
         {"tests", "cannot read file: it is a folder"},
         // A device that never ends is cut off at the limit, not read forever.
         {"/dev/zero", "file too large (at most 32 MB)"},
+        {fifo, "cannot read file: it is a pipe, not a regular file"},
     };
     for (auto& [path, message] : cases) {
         eng::AssetError e = readError(path);
@@ -33,6 +39,28 @@ TEST(AssetFile, FilesThatCannotBeReadAreNamed) {
         EXPECT_EQ(e.message(), message);
     }
     EXPECT_EQ(eng::readAssetText("/dev/null"), "");
+    unlink(fifo.c_str());
+}
+
+// Every part of an error line is escaped and cut: a file name, pointer or fault
+// holding a newline or a terminal escape still gives one printable line.
+TEST(AssetFile, ErrorLinesArePrintableWhateverTheyQuote) {
+    const std::string longKey(100000, 'k');
+    const eng::AssetError cases[] = {
+        {"level.json", "/objects/0/a\nb", "expected a number"},
+        {"level.json", "/\x1b[31mred", "unknown top-level key"},
+        {"my\nlevel.json", "", "file not found"},
+        {"level.json", "/" + longKey, "unknown key '" + longKey + "'"},
+    };
+    for (const eng::AssetError& e : cases) {
+        const std::string line = e.what();
+        for (unsigned char c : line) EXPECT_GE(c, 0x20) << line;
+        EXPECT_LT(line.size(), 2000u);
+    }
+    EXPECT_EQ(std::string(cases[0].what()), "level.json: /objects/0/a\\x0ab: expected a number");
+    EXPECT_EQ(std::string(cases[1].what()).substr(0, 21), "level.json: /\\x1b[31m");
+    // The raw parts stay as they were, for code that reads them.
+    EXPECT_EQ(cases[0].pointer(), "/objects/0/a\nb");
 }
 
 TEST(AssetFile, JsonFaultsGiveThePointer) {

@@ -135,6 +135,33 @@ TEST(Lifecycle, MissingReferenceEndsOnlyTheStepAtHand) {
     EXPECT_EQ(b.physicsSteps, 2);  // the rest of the frame went on
 }
 
+// Each distinct miss is reported once, naming the object and component whose step
+// it was; the count goes on counting every miss.
+TEST(Lifecycle, MissingReferencesAreReportedOncePerCause) {
+    World w;
+    eng::Object& parent = w.scene->create("rig");
+    Recorder& a = w.recorder("a", &parent);
+    Recorder& b = w.recorder("b");
+    std::vector<eng::MissingReport> reports;
+    w.engine.onMissingReference.subscribe(
+        [](void* out, const eng::MissingReport& r) {
+            static_cast<std::vector<eng::MissingReport>*>(out)->push_back(r);
+        },
+        &reports);
+    for (int i = 0; i < 3; ++i) {
+        a.invoke("UseTarget", 0.0f);
+        b.invoke("UseTarget", 0.0f);
+        w.engine.frame(0.02f);
+        w.engine.frame(0.02f);
+    }
+    EXPECT_EQ(w.engine.missingReferences(), 6u);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].object, "rig/a");
+    EXPECT_EQ(reports[0].component, "Recorder");
+    EXPECT_EQ(reports[0].what, "missing reference (object)");
+    EXPECT_EQ(reports[1].object, "b");
+}
+
 TEST(Lifecycle, PhysicsStepsPerFrameAreCappedAndTimeScaleApplies) {
     World w;
     Recorder& a = w.recorder("a");

@@ -44,7 +44,9 @@ public:
         co_return;
     }
 };
-void Sequencer::describe(eng::TypeBuilder<Sequencer>& b) { b.routine("Named", &Sequencer::Named); }
+void Sequencer::describe(eng::TypeBuilder<Sequencer>& b) {
+    b.routine("Named", &Sequencer::Named);
+}
 WS_COMPONENT_IMPL(Sequencer)
 }  // namespace
 
@@ -176,4 +178,19 @@ TEST(Random, RangesAndDeterminism) {
     std::set<int> seen;
     for (int i = 0; i < 200; ++i) seen.insert(d.range(0, 4));
     EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(Routines, WallClockWaitOfADestroyedOwnerEndsSilently) {
+    World w;
+    auto& s = w.scene->create("s").add<Sequencer>();
+    auto& other = w.scene->create("o").add<Sequencer>();
+    s.startRoutine(s.WallWaits(500.0, 3));
+    other.startRoutine(other.WallWaits(500.0, 3));
+    w.engine.runFrames(31, kFrame);
+    ASSERT_EQ(s.wall.size(), 1u);
+    s.object().destroy();  // mid-wait: the second 500 ms never ends for it
+    w.engine.runFrames(120, kFrame);
+    EXPECT_EQ(w.scene->scheduler().pending(), 0u);
+    EXPECT_EQ(other.wall.size(), 3u);  // the other owner's sequence is untouched
+    EXPECT_EQ(w.engine.missingReferences(), 0u);
 }

@@ -288,3 +288,36 @@ TEST(WorldToScreen, ProjectsLikeTheCameraSees) {
 }
 
 }  // namespace
+
+namespace {
+// The end of a level: a hidden virtual camera of higher priority with a noise
+// stage is shown; the main camera blends to it, then the gain shakes it.
+TEST(CameraSystem, ShownHigherPriorityCameraBlendsInThenItsNoiseGainShakesIt) {
+    World w;
+    w.cam->blendTime = 1.0f;
+    w.vcam("play", 10, {0, 0, 0});
+    auto& end = w.vcam("end", 20, {0, 10, 0});
+    auto& noise = end.object().add<eng::CameraNoise>();
+    noise.amplitudeGain = 0;
+    end.object().setActive(false);
+    w.engine.runFrames(10, kDt);
+    EXPECT_EQ(w.camPos(), Vec3(0, 0, 0));
+    end.object().setActive(true);
+    w.engine.runFrames(30, kDt);  // half-way through the blend
+    EXPECT_GT(w.camPos().y, 3.0f);
+    EXPECT_LT(w.camPos().y, 7.0f);
+    w.engine.runFrames(31, kDt);
+    EXPECT_NEAR(w.camPos().y, 10.0f, 1e-4f);
+    EXPECT_NEAR(w.camPos().x, 0.0f, 1e-4f);
+    noise.amplitudeGain = 5;
+    float moved = 0;
+    for (int i = 0; i < 30; ++i) {
+        w.engine.frame(kDt);
+        moved = std::max(moved, glm::length(w.camPos() - Vec3(0, 10, 0)));
+    }
+    EXPECT_GT(moved, 0.05f);
+    noise.amplitudeGain = 0;
+    w.engine.frame(kDt);
+    EXPECT_NEAR(glm::length(w.camPos() - Vec3(0, 10, 0)), 0.0f, 1e-5f);
+}
+}  // namespace

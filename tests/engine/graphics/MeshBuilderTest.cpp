@@ -87,3 +87,19 @@ TEST(MeshBuilder, ShapesThatDifferHashAndCompareApart) {
 }
 
 }  // namespace
+
+#include "engine/core/Engine.h"
+#include "engine/graphics/Spinner.h"
+
+TEST(Spinner, TurnsAboutItsAxisByGameTime) {
+    eng::Engine engine;
+    eng::Scene& scene = engine.setScene(std::make_unique<eng::Scene>(engine, 0, "spin"));
+    eng::Object& o = scene.create("Coin");
+    auto& s = o.add<eng::Spinner>();
+    s.degreesPerSecond = 90;
+    engine.runFrames(60, 1.0f / 60.0f);  // one second: a quarter turn about y
+    EXPECT_NEAR(o.forward().x, 1.0f, 1e-3f);
+    engine.time().timeScale = 0;  // paused: no spin
+    engine.runFrames(30, 1.0f / 60.0f);
+    EXPECT_NEAR(o.forward().x, 1.0f, 1e-3f);
+}

@@ -1,5 +1,6 @@
 // Input scripts: parsing, faults, replay timing, and record-then-replay.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -117,9 +118,14 @@ TEST(InputScript, FaultsNameFileAndLine) {
 }
 
 TEST(InputScript, MissingFileOrFolderIsAnAssetError) {
+    // A pipe would wait for a writer for ever, a device never end: only files are read.
+    const std::string fifo = testing::TempDir() + "script-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"/nonexistent/dir/run.txt", "file not found"},
         {WS_SOURCE_DIR "/tests/engine/input", "cannot read file: it is a folder"},
+        {fifo, "cannot read file: not a regular file"},
+        {"/dev/zero", "cannot read file: not a regular file"},
     };
     for (auto& [path, message] : cases) {
         try {
@@ -130,6 +136,17 @@ TEST(InputScript, MissingFileOrFolderIsAnAssetError) {
             EXPECT_EQ(e.message(), message);
         }
     }
+    unlink(fifo.c_str());
+}
+
+// A UTF-8 byte-order mark at the start (some editors write one) is not part of the script.
+TEST(InputScript, AByteOrderMarkIsSkipped) {
+    const InputScript s = InputScript::parse("\xef\xbb\xbf" "# recorded\n0.5 keydown A\n", "bom.txt");
+    ASSERT_EQ(s.events().size(), 1u);
+    EXPECT_EQ(s.events()[0].time, 0.5);
+    // Only at the very start: elsewhere it is a fault like any stray word.
+    EXPECT_THROW(InputScript::parse("0.5 keydown A\n\xef\xbb\xbf" "1 keyup A\n", "bom.txt"),
+                 eng::AssetError);
 }
 
 TEST(InputScriptPlayer, EventsAreSeenByTheFirstFrameThatReachesTheirTime) {

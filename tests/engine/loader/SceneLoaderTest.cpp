@@ -231,6 +231,12 @@ TEST(SceneLoader, FoldersWhereFilesShouldBeAreNamed) {
     std::filesystem::remove_all(dir);
 }
 
+// Editors may start a UTF-8 file with a byte-order mark.
+TEST(SceneLoader, AByteOrderMarkIsSkipped) {
+    Loaded l("\xef\xbb\xbf{\"objects\": [{\"name\": \"A\"}]}");
+    EXPECT_NE(l.scene->find("A"), nullptr);
+}
+
 TEST(SceneLoader, ObjectsNestedTooDeepAreRefused) {
     // Built in code, so the JSON reader's own depth limit does not apply.
     eng::Json root = {{"name", "a"}};
@@ -291,8 +297,10 @@ TEST_P(LoaderErrors, NameTheFileThePointerAndTheFault) {
         EXPECT_EQ(e.file(), c.file) << c.what;
         EXPECT_EQ(e.pointer(), c.pointer) << c.what;
         EXPECT_EQ(e.message().substr(0, c.message.size()), c.message) << c.what;
+        // The line shows the pointer escaped (a control byte as \x01).
         EXPECT_EQ(std::string(e.what()),
-                  c.file + ": " + (c.pointer.empty() ? "/" : c.pointer) + ": " + e.message());
+                  c.file + ": " + (c.pointer.empty() ? "/" : eng::excerpt(c.pointer, 300)) + ": " +
+                      e.message());
     }
     EXPECT_EQ(engine.scene(), nullptr);
 }
@@ -353,6 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknown field", probeWith(R"("sped": 3)"), "level.json",
                   "/objects/0/components/0/sped",
                   "unknown field 'sped' of Probe (did you mean speed?)"},
+        ErrorCase{"escaped unknown field", probeWith(R"("@sped": 3)"), "level.json",
+                  "/objects/0/components/0/@sped",
+                  "unknown field '@sped' of Probe (did you mean speed?)"},
+        ErrorCase{"escaped field, bad value", probeWith(R"("@speed": "fast")"), "level.json",
+                  "/objects/0/components/0/@speed", "expected a number"},
         ErrorCase{"number expected", probeWith(R"("speed": "fast")"), "level.json",
                   "/objects/0/components/0/speed", "expected a number"},
         ErrorCase{"whole number expected", probeWith(R"("count": 1.5)"), "level.json",

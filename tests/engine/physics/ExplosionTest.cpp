@@ -1,5 +1,6 @@
 // The explosion impulse: linear fall-off to the radius, nothing beyond it.
 #include "PhysicsFixture.h"
+#include "engine/core/TypeInfo.h"
 
 using phystest::PhysicsScene;
 
@@ -51,4 +52,47 @@ TEST(Explosion, KinematicWallPieceTurnedDynamicIsThrown) {
     EXPECT_GT(rb.velocity().x, 0.5f);
     s.step(10);
     EXPECT_GT(piece.object().position().y, 1.0f);
+}
+
+// A wall piece held kinematic, switched dynamic and pushed from one component step,
+// the way the exit trigger breaks its wall: the push is not lost to the switch.
+struct WallBreaker : eng::Component {
+    WS_COMPONENT(WallBreaker)
+public:
+    std::vector<eng::Ref<eng::Rigidbody>> rbs;
+    bool go = false;
+    void onPhysicsStep() override {
+        if (!go) return;
+        go = false;
+        for (auto& rb : rbs) {
+            rb->setKinematic(false);
+            rb->addExplosionForce(10, object().position(), 10, 10);
+        }
+    }
+};
+void WallBreaker::describe(eng::TypeBuilder<WallBreaker>&) {}
+WS_COMPONENT_IMPL(WallBreaker)
+
+TEST(Explosion, PiecesSwitchedDynamicInAStepFlyApartInThatStep) {
+    PhysicsScene s;
+    s.ground();
+    auto& breaker = s.object("Trigger", {0, 0.5f, 0}).add<WallBreaker>();
+    std::vector<eng::Object*> pieces;
+    for (int i = 0; i < 4; ++i) {
+        auto& b = s.box("Piece" + std::to_string(i), {-1.5f + float(i), 0.5f, 1.0f});
+        s.body(b.object(), true);
+        breaker.rbs.emplace_back(b.object().get<eng::Rigidbody>());
+        pieces.push_back(&b.object());
+    }
+    s.step(5);
+    for (auto* p : pieces) EXPECT_NEAR(p->position().y, 0.5f, 1e-5f);  // held in place
+    breaker.go = true;
+    s.step();
+    for (auto* p : pieces) {
+        auto* rb = p->get<eng::Rigidbody>();
+        EXPECT_FALSE(rb->isKinematic);
+        EXPECT_GT(rb->velocity().y, 1.0f) << p->name;
+        EXPECT_GT(p->position().y, 0.5f) << p->name;   // moved in the same step
+        EXPECT_GT(rb->velocity().z, 0.0f) << p->name;  // away from the centre
+    }
 }

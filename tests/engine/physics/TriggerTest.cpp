@@ -278,3 +278,26 @@ TEST(Triggers, SeveralStepsInOneFrameEachDeliver) {
     EXPECT_EQ(log.enters, 1);
     EXPECT_EQ(log.stays, 2);
 }
+
+TEST(Triggers, SwitchedOffReportsNothingAndSwitchedOnReportsWhatIsInsideAgain) {
+    PhysicsScene s;
+    auto& trig = s.box("Coin", {0, 0, 0}, {2, 2, 2});
+    trig.isTrigger = true;
+    s.logger(trig.object());
+    auto& player = s.sphere("Player", {0.5f, 0, 0});
+    s.body(player.object(), true);
+    trig.setEnabled(false);  // off before anything touched it: nothing to end
+    s.step(5);
+    EXPECT_TRUE(s.log.empty());
+    trig.setEnabled(true);
+    s.step();
+    EXPECT_EQ(s.log, (std::vector<std::string>{"Coin:enter:Player"}));
+    s.log.clear();
+    trig.setEnabled(false);  // off while the player is inside: it leaves at once
+    EXPECT_EQ(s.log, (std::vector<std::string>{"Coin:leave:Player"}));
+    s.step(3);
+    EXPECT_EQ(s.log.size(), 1u);
+    trig.setEnabled(true);
+    s.step();
+    EXPECT_EQ(count(s.log, "Coin:enter:Player"), 1);
+}

@@ -69,7 +69,7 @@ TEST(ModelTemplates, SpiderHasEightLegsWithKneesAndTips) {
     for (const char* side : {"L", "R"})
         for (int i = 1; i <= 4; ++i) {
             const std::string path =
-                std::string("S/Legs/Leg") + side + std::to_string(i) + "/Knee/Tip";
+                std::string("S/Rig/Leg") + side + std::to_string(i) + "/Knee/Tip";
             eng::Object* tip = scene->find(path);
             ASSERT_NE(tip, nullptr) << path;
             // Feet stand on the ground, outside the body.
@@ -78,8 +78,8 @@ TEST(ModelTemplates, SpiderHasEightLegsWithKneesAndTips) {
             ++legs;
         }
     EXPECT_EQ(legs, 8);
-    EXPECT_NE(scene->find("S/Head/EyeL"), nullptr);
-    EXPECT_NE(scene->find("S/Abdomen"), nullptr);
+    EXPECT_NE(scene->find("S/Rig/Head/EyeL"), nullptr);
+    EXPECT_NE(scene->find("S/Rig/Abdomen"), nullptr);
 }
 
 TEST_F(GlTest, ModelPreviewRenders) {

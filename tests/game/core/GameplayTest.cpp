@@ -123,21 +123,47 @@ static_assert(!RaisableWith<decltype(Gameplay::OnUpgrade), int32_t>);
 static_assert(!RaisableWith<decltype(Gameplay::OnDestroyBug), game::Bug&>);
 static_assert(!RaisableWith<decltype(Gameplay::OnNestShow), bool>);
 
+// Counts the raises of one event (a free-function subscriber with a counter).
+template <class... A>
+void countRaise(void* counter, A...) {
+    ++*static_cast<int*>(counter);
+}
+
 TEST(Gameplay, RaisingWithoutSubscribersDoesNothing) {
     World w;
     Gameplay& g = Gameplay::I();
-    g.OnMoveSuccess({1, 0, 0}, 1);
-    g.OnStopMoveSuccess();
-    g.OnWinSuccess();
-    g.OnGameOverSuccess();
-    g.OnCocoonProgressSuccess(7, 0.5f);
-    g.OnShakeSuccess(5, 3);
-    g.OnTrapDestroySuccess(3);
-    g.OnUpgradeSuccess(0);
-    g.OnNestShowSuccess(true);
+    auto raiseAll = [&g] {
+        g.OnMoveSuccess({1, 0, 0}, 1);
+        g.OnStopMoveSuccess();
+        g.OnWinSuccess();
+        g.OnGameOverSuccess();
+        g.OnCocoonProgressSuccess(7, 0.5f);
+        g.OnShakeSuccess(5, 3);
+        g.OnTrapDestroySuccess(3);
+        g.OnUpgradeSuccess(0);
+        g.OnNestShowSuccess(true);
+    };
+    raiseAll();
     EXPECT_EQ(g.coins, 0);
     EXPECT_EQ(g.idLvl, 0);
     EXPECT_FALSE(w.engine.loadPending());
+
+    // The same operations do raise: subscribers added now hear each one once, and
+    // nothing of the raises before (nothing was queued for later).
+    int heard[9] = {};
+    g.OnMove.subscribe(&countRaise<eng::Vec3, float>, &heard[0]);
+    g.OnStopMove.subscribe(&countRaise<>, &heard[1]);
+    g.OnWin.subscribe(&countRaise<>, &heard[2]);
+    g.OnGameOver.subscribe(&countRaise<>, &heard[3]);
+    g.OnCocoonProgress.subscribe(&countRaise<int32_t, float>, &heard[4]);
+    g.OnShake.subscribe(&countRaise<float, float>, &heard[5]);
+    g.OnTrapDestroy.subscribe(&countRaise<int32_t>, &heard[6]);
+    g.OnUpgrade.subscribe(&countRaise<int32_t>, &heard[7]);
+    g.OnNestShow.subscribe(&countRaise<bool>, &heard[8]);
+    raiseAll();
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(heard[i], 1) << "event " << i;
+    EXPECT_EQ(g.coins, 0);
+    EXPECT_EQ(g.idLvl, 0);
 }
 
 TEST(Gameplay, NextLoadsTheOtherLevelAtTheEndOfTheFrame) {

@@ -104,6 +104,29 @@ TEST(Joystick, SecondFingerIsIgnoredWhileTheFirstSteers) {
     EXPECT_NEAR(w.log.moves[0].second, 0.5f, kEps);
 }
 
+// A drag whose beginning was ignored stays ignored to its end, also once the
+// finger that steered has lifted: no moves from the old base, no second stop.
+TEST(Joystick, IgnoredSecondFingerStaysIgnoredAfterTheFirstLifts) {
+    StickWorld w;
+    w.stick->onBeginDrag(StickWorld::at({640, 180}, 1));
+    w.stick->onBeginDrag(StickWorld::at({100, 100}, 2));
+    w.stick->onDrag(StickWorld::at({665, 180}, 1));
+    w.stick->onEndDrag(StickWorld::at({665, 180}, 1));
+    ASSERT_EQ(w.log.moves.size(), 1u);
+    ASSERT_EQ(w.log.stops, 1);
+    w.stick->onDrag(StickWorld::at({130, 100}, 2));
+    w.stick->onEndDrag(StickWorld::at({130, 100}, 2));
+    EXPECT_EQ(w.log.moves.size(), 1u);
+    EXPECT_EQ(w.log.stops, 1);
+    EXPECT_FALSE(w.base->activeSelf());
+    EXPECT_EQ(w.knob->localPosition(), Vec3(0.0f));
+    // The next touch takes the stick as usual.
+    w.stick->onBeginDrag(StickWorld::at({300, 100}, 2));
+    w.stick->onDrag(StickWorld::at({300, 125}, 2));
+    ASSERT_EQ(w.log.moves.size(), 2u);
+    EXPECT_NEAR(w.log.moves[1].second, 0.5f, kEps);
+}
+
 TEST(Joystick, KnobFollowsTheFingerAtAnyUiScale) {
     // A 1080-pixel screen scales the 720-unit canvas by 1.5.
     StickWorld w;

@@ -111,6 +111,24 @@ TEST(PlayerScene, BothLevelsHoldTheControls) {
     }
 }
 
+// The view is where it belongs from the first frame: the camera rig starts at the
+// spider, so an idle start does not glide the camera across the level.
+TEST(PlayerScene, CameraStartsOnTheSpider) {
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        Level l(index);
+        ASSERT_NE(l.player, nullptr);
+        eng::Object* rig = l.scene->find("CameraRig");
+        ASSERT_NE(rig, nullptr);
+        EXPECT_LE(glm::distance(rig->position(), l.player->position()), game::Follow::kDeadZone);
+        l.seconds(kDt);
+        eng::Object* cam = l.scene->findWithTag("MainCamera");
+        const Vec3 first = cam->position();
+        l.seconds(2.0f);
+        EXPECT_NEAR(glm::distance(cam->position(), first), 0.0f, 0.05f);
+    }
+}
+
 TEST(PlayerScene, DragRightWalksAlongXThenReleaseStopsAndIdles) {
     Level l(1);
     ASSERT_NE(l.spider, nullptr);

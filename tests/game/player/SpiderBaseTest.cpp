@@ -57,12 +57,16 @@ TEST(SpiderBase, WalkingSetsVelocityAlongTheStick) {
         float stick;
         int idSpeed;
         Vec3 velocity;
+        // The head point, a step's worth (0.02 s × 10) along the spider's right axis
+        // across, 1.5 ahead.
+        Vec3 head;
     };
     const Case cases[] = {
-        {{1, 0, 0}, 1.0f, 0, {4, 0, 0}},
-        {{0, 0, -1}, 0.5f, 0, {0, 0, -2}},
-        {{0.6f, 0, 0.8f}, 0.25f, 0, {0.6f, 0, 0.8f}},
-        {{-1, 0, 0}, 0.5f, 2, {-3, 0, 0}},  // speed + idSpeed
+        {{1, 0, 0}, 1.0f, 0, {4, 0, 0}, {0, 0, 1.5f}},
+        {{0, 0, 1}, 1.0f, 0, {0, 0, 4}, {0.2f, 0, 1.5f}},
+        {{0, 0, -1}, 0.5f, 0, {0, 0, -2}, {-0.2f, 0, 1.5f}},
+        {{0.6f, 0, 0.8f}, 0.25f, 0, {0.6f, 0, 0.8f}, {0.16f, 0, 1.5f}},
+        {{-1, 0, 0}, 0.5f, 2, {-3, 0, 0}, {0, 0, 1.5f}},  // speed + idSpeed
     };
     for (const Case& c : cases) {
         SpiderWorld w;
@@ -75,7 +79,7 @@ TEST(SpiderBase, WalkingSetsVelocityAlongTheStick) {
         EXPECT_NEAR(glm::distance(w.body->velocity(), c.velocity), 0.0f, 1e-4f);
         EXPECT_NEAR(glm::distance(w.spiderObj->forward(), c.dir), 0.0f, 1e-4f);
         EXPECT_FLOAT_EQ(w.anim->getFloat("walk"), c.stick);
-        EXPECT_FLOAT_EQ(w.head->localPosition().z, 1.5f);
+        EXPECT_NEAR(glm::distance(w.head->localPosition(), c.head), 0.0f, 1e-5f);
         // A second of walking covers speed × stick.
         const Vec3 before = w.spiderObj->position();
         w.seconds(1.0f);
@@ -99,12 +103,33 @@ TEST(SpiderBase, StoppingKeepsOnlyTheFall) {
 }
 
 TEST(SpiderBase, ZeroDirectionKeepsTheFacing) {
-    SpiderWorld w;
-    w.gameplay->OnMoveSuccess(Vec3(-1, 0, 0), 1);
-    w.frames(1, 0.02f);
-    w.gameplay->OnMoveSuccess(Vec3(0.0f), 0);
-    w.frames(1, 0.02f);
-    EXPECT_NEAR(glm::distance(w.spiderObj->forward(), Vec3(-1, 0, 0)), 0.0f, 1e-4f);
+    // With a pull the walking step runs and has no direction to turn to; without
+    // one the spider stands.
+    for (float stick : {1.0f, 0.0f}) {
+        SCOPED_TRACE(stick);
+        SpiderWorld w;
+        w.gameplay->OnMoveSuccess(Vec3(-1, 0, 0), 1);
+        w.frames(1, 0.02f);
+        w.gameplay->OnMoveSuccess(Vec3(0.0f), stick);
+        w.frames(1, 0.02f);
+        EXPECT_NEAR(glm::distance(w.spiderObj->forward(), Vec3(-1, 0, 0)), 0.0f, 1e-4f);
+    }
+}
+
+// Walking sets only the horizontal velocity: a spider steered off an edge (or
+// dropped with the stick held) falls as fast as one standing.
+TEST(SpiderBase, FallsWhileSteered) {
+    for (float stick : {1.0f, 0.0f}) {
+        SCOPED_TRACE(stick);
+        SpiderWorld w;
+        w.spiderObj->setPosition(Vec3(0, 6, 0));
+        w.gameplay->OnMoveSuccess(Vec3(1, 0, 0), stick);
+        w.seconds(0.5f);
+        // Half a second of free fall: g t² / 2 = 1.23 units.
+        EXPECT_NEAR(w.spiderObj->position().y, 6.0f - 1.23f, 0.1f);
+        EXPECT_LT(w.body->velocity().y, -4.0f);
+        EXPECT_NEAR(w.spiderObj->position().x, 2.0f * stick, 0.05f);
+    }
 }
 
 TEST(SpiderBase, IdleOneSecondAfterRelease) {
@@ -320,6 +345,25 @@ TEST(SpiderBase, MissingReferencesEndOnlyTheirStep) {
         EXPECT_EQ(c.object().layer, 0);
         EXPECT_EQ(c.object().parent(), nullptr);
     }
+}
+
+// A leap without an animator ends before anything changes: the spider is not left
+// marked in the air, and walks again once it has an animator.
+TEST(SpiderBase, JumpWithoutAnimatorLeavesTheSpiderAsItWas) {
+    SpiderWorld w;
+    w.gameplay->OnMoveSuccess(Vec3(1, 0, 0), 0.5f);
+    w.spider->anim.reset();
+    auto pts = w.leap(Vec3(0, 0.4f, 6));
+    EXPECT_THROW(w.spider->Jump(pts, eng::Ease::OutQuad, 3.0f), eng::MissingReference);
+    EXPECT_FALSE(w.spider->jumping);
+    EXPECT_TRUE(w.spider->path.empty());
+    EXPECT_EQ(w.spider->ease, eng::Ease::Linear);
+    EXPECT_EQ(w.spider->speedNormalize, 0.5f);
+
+    w.spider->anim.reset(w.anim);
+    w.frames(1, 0.02f);
+    w.spider->onPhysicsStep();
+    EXPECT_NEAR(glm::distance(w.body->velocity() * Vec3(1, 0, 1), Vec3(2, 0, 0)), 0.0f, 1e-4f);
 }
 
 TEST(SpiderBase, ReplacingTheListKeepsTheCount) {

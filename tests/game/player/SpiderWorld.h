@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/Physics.h"
 #include "game/player/SpiderBase.h"
 #include "game/prey/Bug.h"
@@ -28,7 +29,7 @@ public:
     bool cocoonCompletedNow() const { return cocoonCompleted; }
     eng::Rigidbody* body() const { return rb.get(); }
     eng::Animator* animator() const { return anim.get(); }
-    eng::Component* navAgent() const { return agent.get(); }
+    eng::NavAgent* navAgent() const { return agent.get(); }
 };
 
 struct SpiderWorld : World {

@@ -1,0 +1,12 @@
+#include "engine/core/ComponentRegistry.h"
+#include "engine/fx/DestroyAfter.h"
+#include "engine/fx/ParticleEmitter.h"
+
+namespace eng {
+
+void registerFxTypes(ComponentRegistry& r) {
+    r.add<ParticleEmitter>();
+    r.add<DestroyAfter>();
+}
+
+}  // namespace eng

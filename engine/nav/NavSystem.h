@@ -1,0 +1,155 @@
+#pragma once
+// NavSystem: the navigation of one scene. It builds the navigation mesh (Recast)
+// from the static colliders of the scene, once everything of a freshly loaded
+// scene exists (at the start of its first frame), and runs the one crowd (Detour)
+// that holds every NavAgent.
+//
+// The mesh: colliders on objects marked NavWalkable are ground; every other
+// static, solid collider is an obstacle whose inside (and one agent radius
+// around it) is cut out, as are the boxes of NavObstacle markers. Triggers and
+// colliders of bodies (kinematic or dynamic) are left out.
+//
+// The crowd advances once per frame at the scene's frame step 5, by the scaled
+// frame time, and every agent's object then follows its agent. The crowd holds at
+// most NavMeshSettings::maxAgents agents; an agent beyond that stays out of it
+// (isOnNavMesh() false) and is reported once on stderr.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+struct dtCrowdAgent;
+struct dtCrowdAgentParams;
+
+namespace eng {
+
+class NavAgent;
+class Gizmos;
+
+struct NavBuildSettings {
+    float agentRadius = 0.3f;
+    float agentHeight = 1.0f;
+    float agentMaxClimb = 0.35f;
+    float agentMaxSlope = 45.0f;
+    float cellSize = 0.3f;
+    float cellHeight = 0.1f;
+    int maxAgents = 1024;
+    int minRegionSize = 4;
+};
+
+// Crowd settings of one agent type.
+struct NavCrowdType {
+    std::string name;
+    int avoidanceQuality = 3;  // -1 off, 0..3
+    unsigned char updateFlags = 0;
+    float separationWeight = 2.0f;
+    float collisionQueryRange = 12.0f;    // in agent radii
+    float pathOptimizationRange = 30.0f;  // in agent radii
+};
+
+// Input geometry of a build, world space.
+struct NavGeometry {
+    std::vector<float> verts;  // x, y, z
+    std::vector<int> walkableTris;
+    std::vector<int> obstacleTris;
+    struct Box {
+        Vec3 corners[4];  // footprint, counter-clockwise seen from above
+        float minY, maxY;
+    };
+    std::vector<Box> carve;
+
+    int addVertex(Vec3 p);
+    // A box given by its transform and size; walkable or an obstacle.
+    void addBox(const Mat4& m, Vec3 center, Vec3 size, bool walkable);
+    void addCarve(const Mat4& m, Vec3 center, Vec3 size);
+};
+
+class NavSystem : public SceneSystem {
+public:
+    explicit NavSystem(Scene& scene);
+    ~NavSystem() override;
+
+    Scene& scene() const { return scene_; }
+
+    // Builds the mesh from the scene now (replacing one built before) and puts
+    // every enabled agent into a new crowd. False when nothing walkable was found
+    // or Recast failed; agents then stay out of the crowd.
+    bool build();
+    // Builds from given geometry (tests, benchmarks).
+    bool build(const NavGeometry& geometry, const NavBuildSettings& settings);
+    // Collects the scene's build input.
+    NavGeometry gather() const;
+    NavBuildSettings settings() const;
+    bool built() const { return mesh_ != nullptr; }
+    // Builds if the scene asked for navigation and nothing was built yet.
+    void ensureBuilt();
+    // Milliseconds the last build took, and its polygon count.
+    double lastBuildMs() const { return lastBuildMs_; }
+    int polygonCount() const;
+
+    // The point of the mesh nearest to `p` within `extents` (half sizes) of it.
+    bool nearestPoint(Vec3 p, Vec3& out, Vec3 extents = Vec3(2.0f, 4.0f, 2.0f)) const;
+    // Length of the shortest path between two points of the mesh (infinity if none
+    // joins them).
+    float pathLength(Vec3 from, Vec3 to) const;
+
+    size_t agentCount() const;  // agents in the crowd
+    int agentCapacity() const { return capacity_; }
+
+    dtNavMesh* detourMesh() const { return mesh_; }
+    dtNavMeshQuery* detourQuery() const { return query_; }
+    dtCrowd* detourCrowd() const { return crowd_; }
+
+    void input() override { ensureBuilt(); }
+    void frame() override;
+    // Advances the crowd by `dt` and moves the agents' objects (what frame() does).
+    void step(float dt);
+
+    // Draws the mesh's polygon edges.
+    void drawMesh(Gizmos& g) const;
+
+    // ---- by the agents ----
+    void want() { wanted_ = true; }
+    void addAgent(NavAgent& a);
+    void removeAgent(NavAgent& a);
+    const dtCrowdAgent* crowdAgent(const NavAgent& a) const;
+    bool requestTarget(NavAgent& a);
+    void refreshTail(const NavAgent& a) const;
+    const dtQueryFilter& filter() const;
+
+private:
+    void destroyCrowd();
+    void destroyMesh();
+    int typeIndex(const std::string& name) const;
+    void applyParams(NavAgent& a, bool force);
+    dtCrowdAgentParams paramsFor(const NavAgent& a) const;
+
+    Scene& scene_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtCrowd* crowd_ = nullptr;
+    std::unique_ptr<dtQueryFilter> filter_;
+    int capacity_ = 0;
+    bool wanted_ = false;
+    bool tried_ = false;
+    bool warnedFull_ = false;
+    double lastBuildMs_ = 0;
+    float crowdRadius_ = 0.5f;
+    std::vector<NavCrowdType> types_;
+    std::vector<NavAgent*> agents_;   // every enabled agent, in or out of the crowd
+    std::vector<NavAgent*> byIndex_;  // crowd index -> agent
+};
+
+// The navigation of `scene`.
+inline NavSystem& navigation(Scene& scene) {
+    return scene.system<NavSystem>();
+}
+
+}  // namespace eng

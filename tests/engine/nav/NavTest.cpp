@@ -1,0 +1,316 @@
+// Navigation: the mesh built from a scene's colliders, agents walking it in one crowd.
+#include <DetourCrowd.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Gizmos.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavAgentType.h"
+#include "engine/nav/NavMeshSettings.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A 20 x 20 ground (top at y = 0) with a wall across the middle, open at both ends
+// only beyond |x| > 6.
+struct NavWorld {
+    eng::Engine engine;
+    eng::Scene* scene;
+    NavWorld(bool wall = true) {
+        scene = &engine.setScene(std::make_unique<eng::Scene>(engine, 1, "nav"));
+        eng::Object& ground = scene->create("Ground");
+        auto& box = ground.add<eng::BoxCollider>();
+        box.size = {20, 1, 20};
+        box.center = {0, -0.5f, 0};
+        ground.add<eng::NavWalkable>();
+        if (wall) {
+            eng::Object& w = scene->create("Wall");
+            w.setPosition({0, 1, 0});
+            w.add<eng::BoxCollider>().size = {12, 2, 1};
+        }
+    }
+    eng::NavAgent& agent(eng::Vec3 at, const char* name = "Agent") {
+        eng::Object& o = scene->create(name);
+        o.setPosition(at);
+        return o.add<eng::NavAgent>();
+    }
+    eng::NavSystem& nav() { return eng::navigation(*scene); }
+    void frames(int n) { engine.runFrames(n, kFrame); }
+};
+
+bool insideWall(eng::Vec3 p) {
+    return std::abs(p.x) < 6.0f && std::abs(p.z) < 0.5f;
+}
+
+TEST(Navigation, AgentWalksAroundAnObstacleToItsDestination) {
+    NavWorld w;
+    auto& a = w.agent({0, 0, -5});
+    w.frames(1);
+    ASSERT_TRUE(w.nav().built());
+    ASSERT_TRUE(a.isOnNavMesh());
+    const eng::Vec3 goal(0, 0, 5);
+    ASSERT_TRUE(a.setDestination(goal));
+    float walked = 0;
+    eng::Vec3 last = a.object().position();
+    for (int i = 0; i < 60 * 20 && glm::distance(a.object().position(), goal) > 0.2f; ++i) {
+        w.frames(1);
+        const eng::Vec3 p = a.object().position();
+        ASSERT_FALSE(insideWall(p)) << "frame " << i << " at " << p.x << ", " << p.z;
+        walked += glm::distance(p, last);
+        last = p;
+    }
+    EXPECT_LT(glm::distance(a.object().position(), goal), 0.2f);
+    // Around the wall: much longer than the straight 10 units.
+    EXPECT_GT(walked, 15.0f);
+    // The object faces where it walked last.
+    EXPECT_GT(glm::length(a.object().forward()), 0.99f);
+}
+
+TEST(Navigation, RemainingDistanceIsInfiniteUntilAPathExistsThenShrinks) {
+    NavWorld w;
+    auto& a = w.agent({0, 0, -5});
+    w.frames(1);
+    EXPECT_EQ(a.remainingDistance(), kInf);  // no destination yet
+    a.setDestination({0, 0, 5});
+    EXPECT_EQ(a.remainingDistance(), kInf);  // asked for, not worked out
+    EXPECT_TRUE(a.pathPending());
+    w.frames(1);
+    ASSERT_TRUE(a.hasPath());
+    EXPECT_FALSE(a.pathPending());
+    const float first = a.remainingDistance();
+    const float path = w.nav().pathLength({0, 0, -5}, {0, 0, 5});
+    EXPECT_GT(first, 15.0f);  // along the path, not the 10-unit beeline
+    EXPECT_NEAR(first, path, 1.0f);
+    float prev = first;
+    for (int s = 0; s < 5; ++s) {
+        w.frames(30);
+        const float r = a.remainingDistance();
+        EXPECT_LT(r, prev);
+        prev = r;
+    }
+    w.frames(60 * 15);
+    EXPECT_LT(a.remainingDistance(), 0.2f);
+}
+
+TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
+    NavWorld w(false);
+    auto& a = w.agent({-5, 0, 0});
+    w.frames(1);
+    a.setDestination({5, 0, 0});
+    w.frames(30);
+    a.setStopped(true);
+    w.frames(30);  // brakes
+    const eng::Vec3 held = a.object().position();
+    w.frames(120);
+    EXPECT_LT(glm::distance(a.object().position(), held), 1e-3f);
+    EXPECT_TRUE(a.hasPath());  // keeps its path
+    a.setStopped(false);
+    w.frames(60 * 5);
+    EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(5, 0, 0)), 0.2f);
+}
+
+TEST(Navigation, DisabledAgentLeavesTheCrowdAndRejoinsWhereItsObjectStands) {
+    NavWorld w(false);
+    auto& a = w.agent({-5, 0, 0});
+    auto& b = w.agent({5, 0, 5}, "Other");
+    w.frames(1);
+    ASSERT_EQ(w.nav().agentCount(), 2u);
+    a.setDestination({5, 0, 0});
+    w.frames(20);
+    a.setEnabled(false);
+    EXPECT_EQ(w.nav().agentCount(), 1u);
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_EQ(a.remainingDistance(), kInf);
+    // Code moves the object while the agent is off; nothing pulls it back.
+    a.object().setPosition({0, 0, -7});
+    w.frames(10);
+    EXPECT_EQ(a.object().position(), eng::Vec3(0, 0, -7));
+    a.setEnabled(true);
+    EXPECT_EQ(w.nav().agentCount(), 2u);
+    EXPECT_LT(glm::distance(a.nextPosition(), eng::Vec3(0, 0, -7)), 0.05f);
+    w.frames(10);
+    EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(0, 0, -7)), 0.05f);  // no old path
+    // A hidden object takes its agent out too.
+    b.object().setActive(false);
+    EXPECT_EQ(w.nav().agentCount(), 1u);
+}
+
+TEST(Navigation, UnreachableTargetWalksToTheNearestReachablePoint) {
+    NavWorld w(false);
+    // A closed pen: the target inside it cannot be reached.
+    for (auto [pos, size] : {std::pair{eng::Vec3(5, 1, 3), eng::Vec3(5, 2, 0.4f)},
+                             std::pair{eng::Vec3(5, 1, 7), eng::Vec3(5, 2, 0.4f)},
+                             std::pair{eng::Vec3(3, 1, 5), eng::Vec3(0.4f, 2, 5)},
+                             std::pair{eng::Vec3(7, 1, 5), eng::Vec3(0.4f, 2, 5)}}) {
+        eng::Object& o = w.scene->create("Pen");
+        o.setPosition(pos);
+        o.add<eng::BoxCollider>().size = size;
+    }
+    auto& a = w.agent({-5, 0, -5});
+    w.frames(1);
+    a.setDestination({5, 0, 5});
+    w.frames(60 * 10);
+    ASSERT_TRUE(a.hasPath());
+    EXPECT_TRUE(a.pathPartial());
+    // Stands outside the pen, at its edge nearest the target, and counts down to there.
+    const eng::Vec3 p = a.object().position();
+    EXPECT_FALSE(p.x > 3.2f && p.x < 6.8f && p.z > 3.2f && p.z < 6.8f);
+    EXPECT_LT(glm::distance(p, eng::Vec3(5, 0, 5)), 3.5f);
+    EXPECT_LT(a.remainingDistance(), 0.2f);
+}
+
+TEST(Navigation, ObstacleInsidesAndMarkedBoxesAreCutOut) {
+    NavWorld w;
+    eng::Object& pond = w.scene->create("Pond");
+    pond.setPosition({-5, 0, -5});
+    pond.add<eng::NavObstacle>().size = {3, 1, 3};
+    w.frames(1);
+    eng::Vec3 on;
+    ASSERT_TRUE(w.nav().nearestPoint({0, 2, 0}, on));  // on top of the wall
+    EXPECT_FALSE(insideWall(on));
+    EXPECT_LT(on.y, 0.3f);  // down on the ground, not on the wall's top
+    ASSERT_TRUE(w.nav().nearestPoint({-5, 0, -5}, on));
+    EXPECT_GT(std::max(std::abs(on.x + 5), std::abs(on.z + 5)), 1.5f);
+    // Bodies are no ground and no obstacle.
+    EXPECT_GT(w.nav().polygonCount(), 0);
+    // The overlay draws the mesh.
+    eng::Gizmos g;
+    w.nav().drawMesh(g);
+    EXPECT_GT(g.lines().size(), 8u);
+}
+
+TEST(Navigation, CrowdSettingsComeFromTheSceneAndCapacityIsCapped) {
+    NavWorld w(false);
+    eng::Object& cfg = w.scene->create("Navigation");
+    cfg.add<eng::NavMeshSettings>().maxAgents = 2;
+    auto& cheap = cfg.add<eng::NavAgentType>();
+    cheap.typeName = "Prey";
+    cheap.avoidanceQuality = -1;
+    cheap.separation = false;
+    cheap.collisionQueryRange = 4;
+    auto& a = w.agent({-5, 0, 0});
+    a.agentType = "Prey";
+    auto& b = w.agent({5, 0, 0});
+    auto& c = w.agent({0, 0, 5});
+    w.frames(1);
+    EXPECT_EQ(w.nav().agentCapacity(), 2);
+    EXPECT_TRUE(a.isOnNavMesh());
+    EXPECT_TRUE(b.isOnNavMesh());
+    EXPECT_FALSE(c.isOnNavMesh());
+    const dtCrowdAgent* ag = w.nav().crowdAgent(a);
+    ASSERT_NE(ag, nullptr);
+    EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE), 0);
+    EXPECT_FLOAT_EQ(ag->params.collisionQueryRange, 4 * a.radius);
+    const dtCrowdAgent* bg = w.nav().crowdAgent(b);
+    ASSERT_NE(bg, nullptr);
+    EXPECT_NE(bg->params.updateFlags & DT_CROWD_SEPARATION, 0);  // unnamed type: full settings
+    // A type or size given after the agent joined applies from the next frame.
+    b.agentType = "Prey";
+    b.radius = 0.5f;
+    w.frames(1);
+    EXPECT_EQ(bg->params.updateFlags & DT_CROWD_SEPARATION, 0);
+    EXPECT_FLOAT_EQ(bg->params.radius, 0.5f);
+    EXPECT_FLOAT_EQ(bg->params.collisionQueryRange, 2.0f);
+    // A freed place takes the next agent enabled.
+    b.setEnabled(false);
+    c.setEnabled(false);
+    c.setEnabled(true);
+    EXPECT_TRUE(c.isOnNavMesh());
+}
+
+TEST(Navigation, HoveringAgentKeepsItsBaseOffsetAndDestroyedAgentsLeave) {
+    NavWorld w(false);
+    auto& a = w.agent({-5, 0, 0});
+    a.baseOffset = 1.5f;
+    w.frames(1);
+    a.setDestination({5, 0, 0});
+    w.frames(60);
+    EXPECT_NEAR(a.object().position().y, 1.5f, 0.05f);
+    EXPECT_NEAR(a.nextPosition().y, 1.5f, 0.05f);
+    EXPECT_GT(glm::length(a.velocity()), 0.5f);
+    a.object().destroy();
+    w.frames(1);
+    EXPECT_EQ(w.nav().agentCount(), 0u);
+    EXPECT_EQ(w.engine.missingReferences(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, OverlayDrawsTheMeshAndEachAgentsPath) {
+    NavWorld w;
+    w.scene->create("Navigation").add<eng::NavMeshSettings>();
+    auto& a = w.agent({0, 0, -5});
+    auto& b = w.agent({3, 0, -5}, "Idle");
+    w.frames(1);
+    a.setDestination({0, 0, 5});
+    w.frames(2);
+    eng::Gizmos g;
+    w.scene->drawGizmos(g);
+    auto count = [&](eng::Color c) {
+        size_t n = 0;
+        for (const auto& l : g.lines()) n += l.color == c;
+        return n;
+    };
+    const size_t mesh = count(eng::Color(0.2f, 0.7f, 1.0f, 1.0f));
+    const size_t paths = count(eng::Color(1.0f, 0.55f, 0.1f, 1.0f));
+    EXPECT_GT(mesh, 8u);
+    EXPECT_GT(paths, 1u);  // the walking agent's corners and goal; the idle one draws none
+    // The path drawn starts at the agent and ends at its destination.
+    bool starts = false, ends = false;
+    for (const auto& l : g.lines())
+        if (l.color == eng::Color(1.0f, 0.55f, 0.1f, 1.0f)) {
+            starts = starts || glm::distance(l.a, a.nextPosition() + eng::Vec3(0, 0.1f, 0)) < 0.01f;
+            ends = ends || glm::distance(l.b, eng::Vec3(0, 0.1f, 5)) < 0.05f;
+        }
+    EXPECT_TRUE(starts);
+    EXPECT_TRUE(ends);
+    (void)b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, AgentsWalkUpARampOntoARaisedTopButNotUpItsCliffs) {
+    NavWorld w(false);
+    // A 1.5 high block, x 2..8, with a plank from the ground at x = -2 to its top at x = 2.
+    eng::Object& block = w.scene->create("Hill");
+    block.setPosition({5, 0, 0});
+    auto& top = block.add<eng::BoxCollider>();
+    top.size = {6, 1.5f, 6};
+    top.center = {0, 0.75f, 0};
+    block.add<eng::NavWalkable>();
+    eng::Object& plank = w.scene->create("Ramp");
+    plank.setPosition({0, 0.75f, 0});
+    plank.setRotation(eng::eulerDegrees({0, 0, 20.56f}));
+    plank.add<eng::BoxCollider>().size = {4.6f, 0.2f, 2};
+    plank.add<eng::NavWalkable>();
+    auto& a = w.agent({-6, 0, 0});
+    w.frames(1);
+    ASSERT_TRUE(a.setDestination({6, 1.5f, 2}));
+    w.frames(60 * 8);
+    EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(6, 1.5f, 2)), 0.2f);
+    EXPECT_FALSE(a.pathPartial());
+    // Without the plank the top is an island: the walk ends at the foot of the cliff.
+    plank.setActive(false);
+    w.nav().build();
+    a.warp({-6, 0, 0});
+    a.setDestination({6, 1.5f, 2});
+    w.frames(60 * 8);
+    EXPECT_LT(a.object().position().y, 0.2f);
+    EXPECT_TRUE(a.pathPartial());
+}
+
+}  // namespace
