@@ -18,25 +18,24 @@
 #include <memory>
 #include <new>
 
+#include "engine/alloc/AllocCounter.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/platform/Window.h"
-#include "engine/loader/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
-#include "engine/alloc/AllocCounter.h"
-#include "engine/core/TypeInfo.h"
-
 
 namespace {
 

@@ -107,8 +107,7 @@ public:
             m |= kHookAfterFrame;
         }
         if constexpr (requires { &T::onDrawGizmos; }) {
-            if constexpr (!std::is_same_v<decltype(&T::onDrawGizmos),
-                                          void (Component::*)(Gizmos&)>)
+            if constexpr (!std::is_same_v<decltype(&T::onDrawGizmos), void (Component::*)(Gizmos&)>)
                 m |= kHookGizmos;
         } else {
             m |= kHookGizmos;
@@ -145,13 +144,13 @@ private:
     mutable std::shared_ptr<LifeToken> life_;
     Object* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;    // onCreate has run
-    bool started_ = false;    // onFirstFrame has run
+    bool created_ = false;  // onCreate has run
+    bool started_ = false;  // onFirstFrame has run
     bool startQueued_ = false;
     bool enabledHookRan_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     uint8_t hooks_ = kAllHooks;
-    size_t slot_ = 0;  // index in the scene's component list
+    size_t slot_ = 0;                     // index in the scene's component list
     uint32_t hookSlot_[kHookCount] = {};  // index in the scene's list of each hook
 };
 
@@ -159,24 +158,26 @@ private:
 
 // Declares the reflection entry point of a component class. Put in the class body;
 // define `void T::describe(eng::TypeBuilder<T>&)` and WS_COMPONENT_IMPL(T) in the .cpp.
-#define WS_COMPONENT(T)                                                          \
-    friend class ::eng::Component; /* finds which hooks T overrides */           \
-                                                                                 \
-public:                                                                          \
-    static constexpr const char* kKindName = #T;                                 \
-    static const ::eng::TypeInfo& staticType();                                  \
-    const ::eng::TypeInfo& type() const override { return staticType(); }        \
-    static void describe(::eng::TypeBuilder<T>& b);                              \
-                                                                                 \
+#define WS_COMPONENT(T)                                                \
+    friend class ::eng::Component; /* finds which hooks T overrides */ \
+                                                                       \
+public:                                                                \
+    static constexpr const char* kKindName = #T;                       \
+    static const ::eng::TypeInfo& staticType();                        \
+    const ::eng::TypeInfo& type() const override {                     \
+        return staticType();                                           \
+    }                                                                  \
+    static void describe(::eng::TypeBuilder<T>& b);                    \
+                                                                       \
 private:
 
 // For abstract components: reflection without a factory.
-#define WS_ABSTRACT_COMPONENT(T)                                                 \
-    friend class ::eng::Component; /* finds which hooks T overrides */           \
-                                                                                 \
-public:                                                                          \
-    static constexpr const char* kKindName = #T;                                 \
-    static const ::eng::TypeInfo& staticType();                                  \
-    static void describe(::eng::TypeBuilder<T>& b);                              \
-                                                                                 \
+#define WS_ABSTRACT_COMPONENT(T)                                       \
+    friend class ::eng::Component; /* finds which hooks T overrides */ \
+                                                                       \
+public:                                                                \
+    static constexpr const char* kKindName = #T;                       \
+    static const ::eng::TypeInfo& staticType();                        \
+    static void describe(::eng::TypeBuilder<T>& b);                    \
+                                                                       \
 private:

@@ -73,7 +73,9 @@ public:
     void rotateLocal(Vec3 axis, float degrees) {
         setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), axis));
     }
-    void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0)) { setRotation(lookRotation(target - position(), up)); }
+    void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0)) {
+        setRotation(lookRotation(target - position(), up));
+    }
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
