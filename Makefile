@@ -4,7 +4,7 @@ ARGS ?=
 # Extra configure flags, e.g. CMAKE_ARGS=-DWS_WERROR=ON (CI).
 CMAKE_ARGS ?=
 
-.PHONY: deps deps-web play test release debug asan headless test-asan test-headless bench clean web web-serve test-web
+.PHONY: deps deps-web play test release debug asan clang headless test-asan test-headless bench clean web web-serve test-web
 
 deps:
 	@bash scripts/deps.sh
@@ -20,6 +20,12 @@ debug: deps build/debug/CMakeCache.txt
 
 asan: deps build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
+
+# The game compiled with clang as well as g++ (the fuzzing harnesses are built with
+# clang): the headless program only (the loaders, the engine, the game), warnings as
+# errors, no tests; kept cheap for CI.
+clang: deps build/clang/CMakeCache.txt
+	cmake --build build/clang -j $(JOBS) --target webspinner
 
 # Without the window and OpenGL: what a server or a bot machine builds.
 headless: deps build/headless/CMakeCache.txt

@@ -36,6 +36,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
+#include "game/core/Gameplay.h"
 
 namespace {
 
@@ -233,6 +234,40 @@ BENCHMARK(BM_Level1)
     ->ArgName("msaa")
     ->Arg(4)
     ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(3.0);
+
+// Level 2 with the HUD's nest panel closed and open: the open panel is the most UI
+// a level puts on screen (four upgrade rows over the scene).
+void BM_Level2NestOpen(benchmark::State& state) {
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    if (!std::filesystem::exists(eng::sceneFilePath(assets, 2))) {
+        state.SkipWithError("no assets/scene2.json");
+        return;
+    }
+    if (!gl().open(int(state.range(0)), state)) return;
+    eng::ComponentRegistry registry;
+    eng::registerEngineTypes(registry);
+    game::registerGameTypes(registry);
+    eng::Engine engine;
+    engine.service<eng::Screen>().setSize(kWidth, kHeight);
+    try {
+        engine.setScene(eng::loadSceneFile(engine, registry, assets, 2));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    engine.runFrames(2, kFrame);
+    if (state.range(1) && game::Gameplay::i) game::Gameplay::i->OnNestShowSuccess(true);
+    engine.runFrames(60, kFrame);  // the open tween has ended
+    frames(state, engine);
+}
+BENCHMARK(BM_Level2NestOpen)
+    ->ArgNames({"msaa", "open"})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

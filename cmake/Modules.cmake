@@ -38,5 +38,6 @@ function(ws_test name dir)
   ws_warnings(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
-               ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
+               ENVIRONMENT_MODIFICATION
+                 "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
 endfunction()

@@ -2,7 +2,10 @@
 
 #include "game/core/Gameplay.h"
 #include "game/core/Splash.h"
+#include "game/fx/BillboardFX.h"
+#include "game/fx/Bouncing.h"
 #include "game/fx/Shake.h"
+#include "game/fx/SphereGizmo.h"
 #include "game/legs/Leg.h"
 #include "game/legs/LegController.h"
 #include "game/level/QueenTrigger.h"
@@ -21,8 +24,11 @@
 #include "game/trade/Coin.h"
 #include "game/trade/Nest.h"
 #include "game/trade/Seller.h"
+#include "game/trade/Toad.h"
 #include "game/traps/Trap.h"
 #include "game/traps/TrapSpawner.h"
+#include "game/ui/Guide.h"
+#include "game/ui/UIController.h"
 
 namespace game {
 
@@ -51,12 +57,19 @@ void registerGameTypes(eng::ComponentRegistry& r) {
     r.add<Seller>();
     r.add<Coin>();
     r.add<Nest>();
+    r.add<Toad>();
     // Level end.
     r.add<SpiderQueen>();
     r.add<SpiderSlave>();
     r.add<QueenTrigger>();
     // Effects.
     r.add<Shake>();
+    r.add<Bouncing>();
+    r.add<BillboardFX>();
+    r.add<SphereGizmo>();
+    // Head-up display.
+    r.add<UIController>();
+    r.add<Guide>();
 }
 
 }  // namespace game

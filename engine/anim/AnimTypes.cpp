@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/Oscillate.h"
 #include "engine/anim/TwoBoneIK.h"
 #include "engine/anim/WorldSpace.h"
 #include "engine/core/ComponentRegistry.h"
@@ -10,6 +11,7 @@ void registerAnimTypes(ComponentRegistry& r) {
     r.add<TwoBoneIK>();
     r.add<IKRig>();
     r.add<WorldSpace>();
+    r.add<Oscillate>();
 }
 
 }  // namespace eng

@@ -48,6 +48,10 @@ public:
     explicit Screen(Engine&) {}
     int width = 1280;
     int height = 720;
+    // Pixels per density-independent pixel (1/160 inch). The window layer sets it
+    // from the drawable-to-window ratio: one window point counts as one dp, as
+    // desktop and phone systems lay out their own controls.
+    float pixelsPerDp = 1.0f;
     void setSize(int w, int h) {
         width = w;
         height = h;

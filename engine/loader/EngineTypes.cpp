@@ -1,4 +1,5 @@
 #include "engine/core/ComponentRegistry.h"
+#include "engine/loader/Bindings.h"
 #include "engine/nav/NavTypes.h"
 
 namespace eng {
@@ -8,6 +9,8 @@ void registerEngineTypes(ComponentRegistry& r) {
     registerUiTypes(r);
     registerAnimTypes(r);
     registerGfxTypes(r);
+    r.add<StartBindings>();
+    r.add<TriggerBindings>();
     registerNavTypes(r);
     registerFxTypes(r);
 }

@@ -104,6 +104,8 @@ void DebugOverlay::draw(Scene& scene, const SceneRenderer& renderer, const Viewp
         ImGui::Text("game time %.2f s  frame %llu  objects %zu", engine.time().time,
                     static_cast<unsigned long long>(engine.time().frameCount), scene.objectCount());
         ImGui::Checkbox("gizmos", &showGizmos);
+        for (GizmoSwitches::Switch& sw : engine.service<GizmoSwitches>().all())
+            ImGui::Checkbox(sw.name.c_str(), &sw.on);
     }
     ImGui::End();
 

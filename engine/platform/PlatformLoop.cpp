@@ -58,6 +58,7 @@ PlatformLoop::PlatformLoop(Engine& engine, const PlatformOptions& options)
     }
     const ScreenMetrics m = window_->metrics();
     engine_.service<Screen>().setSize(m.drawableWidth, m.drawableHeight);
+    engine_.service<Screen>().pixelsPerDp = pixelsPerDp(m);
 
     engine_.onRender = [this] {
         const Viewport vp = window_->viewport();
@@ -142,6 +143,7 @@ void PlatformLoop::handle(const SDL_Event& e, const ScreenMetrics& m) {
     // A press on the overlay's windows is the overlay's, not the game's.
     if (e.type == SDL_MOUSEBUTTONDOWN && renderer_->overlayWantsPointer()) return;
     if (auto ev = translator_.translate(e, m)) {
+        if (options_.onPersonInput) options_.onPersonInput(*ev);
         if (recorder_)
             deliverInput(*ev, *recorder_);
         else
@@ -179,6 +181,7 @@ bool PlatformLoop::runOneFrame() {
     Screen& screen = engine_.service<Screen>();
     if (m.drawableWidth != screen.width || m.drawableHeight != screen.height)
         screen.setSize(m.drawableWidth, m.drawableHeight);
+    screen.pixelsPerDp = pixelsPerDp(m);
 
     const Clock::time_point now = Clock::now();
     float real = std::chrono::duration<float>(now - last_).count();

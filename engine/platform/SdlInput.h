@@ -23,6 +23,13 @@ struct ScreenMetrics {
     int drawableWidth = 0, drawableHeight = 0;  // pixels (larger on high-DPI)
 };
 
+// Drawable pixels per density-independent pixel: one window point is one dp.
+inline float pixelsPerDp(const ScreenMetrics& m) {
+    return m.windowHeight > 0 && m.drawableHeight > 0
+               ? float(m.drawableHeight) / float(m.windowHeight)
+               : 1.0f;
+}
+
 // Window point (top-left origin) to drawable pixel (bottom-left origin).
 Vec2 windowToScreen(Vec2 point, const ScreenMetrics& m);
 // Window point to drawable pixel, both from the top-left (what ImGui wants).

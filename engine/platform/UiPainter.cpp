@@ -268,6 +268,20 @@ void UiPainter::slider(ImDrawList& d, const Slider& s, float height) {
     const ImRect r = flip(s.screenRect(), height);
     if (r.w() <= 0 || r.h() <= 0) return;
     const float round = r.h() * 0.5f;
+    if (const int steps = s.stepCount(); steps > 0) {
+        // One pill per step with a small gap between them; the filled ones first.
+        const float gap = std::min(r.h() * 0.35f, r.w() / float(steps) * 0.2f);
+        const float w = (r.w() - gap * float(steps - 1)) / float(steps);
+        const int filled = s.filledSteps();
+        for (int k = 0; k < steps; ++k) {
+            const Color c = k < filled ? s.fillColor : s.color;
+            if (c.a <= 0) continue;
+            const float x = r.min.x + float(k) * (w + gap);
+            d.AddRectFilled(ImVec2(x, r.min.y), ImVec2(x + w, r.max.y), toColor(c),
+                            std::min(round, w * 0.5f));
+        }
+        return;
+    }
     if (s.color.a > 0) d.AddRectFilled(r.min, r.max, toColor(s.color), round);
     const float v = s.normalizedValue();
     if (v > 0 && s.fillColor.a > 0) {

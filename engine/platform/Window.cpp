@@ -1,6 +1,8 @@
 #include "engine/platform/Window.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +24,25 @@ bool displayConfigured(std::string* why) {
 }
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver is loaded with the first context and unloaded when the last one goes;
+// the leak checker runs after that and can then name neither the driver's frames nor
+// its file, so its suppressions (tests/sanitizer/lsan.supp) could not match. Under
+// the sanitizers every library loaded by now stays loaded to the end.
+void keepDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepDriverLoaded() {}
+#endif
+
 struct ContextTry {
     int profile, major, minor, samples;
 };
@@ -62,6 +83,7 @@ Window::Window(const WindowOptions& o) {
         }
         context_ = SDL_GL_CreateContext(window_);
         if (context_) {
+            keepDriverLoaded();
             const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
             const std::string renderer = r ? r : "";
             software_ = renderer.find("llvmpipe") != std::string::npos ||

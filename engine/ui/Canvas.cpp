@@ -1,5 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
@@ -11,6 +14,8 @@ void Canvas::describe(TypeBuilder<Canvas>& b) {
     b.field("scaleMode", &Canvas::scaleMode);
     b.field("scaleFactor", &Canvas::constantScaleFactor, eng::above(0, 1000));
     b.field("sortOrder", &Canvas::sortOrder);
+    b.field("touchTargetHeight", &Canvas::touchTargetHeight);
+    b.field("minTouchTargetDp", &Canvas::minTouchTargetDp);
 }
 WS_COMPONENT_IMPL(Canvas)
 
@@ -20,12 +25,13 @@ void Canvas::onCreate() {
 }
 
 float Canvas::scaleFactor() const {
+    const Screen& screen = engine().service<Screen>();
     float s = constantScaleFactor;
     if (scaleMode == CanvasScaleMode::MatchHeight)
-        s = referenceResolution.y > 0
-                ? float(engine().service<Screen>().height) / referenceResolution.y
-                : 1.0f;
-    return s > 0 ? s : 1.0f;
+        s = referenceResolution.y > 0 ? float(screen.height) / referenceResolution.y : 1.0f;
+    if (touchTargetHeight > 0 && minTouchTargetDp > 0)
+        s = std::max(s, minTouchTargetDp * std::max(screen.pixelsPerDp, 0.0f) / touchTargetHeight);
+    return s > 0 && std::isfinite(s) ? s : 1.0f;
 }
 
 Vec2 Canvas::size() const {

@@ -30,8 +30,15 @@ public:
     CanvasScaleMode scaleMode = CanvasScaleMode::MatchHeight;
     float constantScaleFactor = 1.0f;  // "scaleFactor" in scene files
     int sortOrder = 0;                 // higher canvases draw above lower ones
+    // Touch targets: the height, in canvas units, of the smallest control of the
+    // layout, and the height in density-independent pixels it must keep at least.
+    // The scale factor never falls below minTouchTargetDp × Screen::pixelsPerDp ÷
+    // touchTargetHeight. 0 in either turns the floor off.
+    float touchTargetHeight = 0.0f;
+    float minTouchTargetDp = 0.0f;
 
-    // Pixels per canvas unit (1 when the result would be 0 or less).
+    // Pixels per canvas unit (1 when the result would be 0 or less), at least the
+    // touch-target floor.
     float scaleFactor() const;
     // The screen in canvas units.
     Vec2 size() const;

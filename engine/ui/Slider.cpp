@@ -15,6 +15,7 @@ void Slider::describe(TypeBuilder<Slider>& b) {
     b.field("wholeNumbers", &Slider::wholeNumbers);
     b.field("interactable", &Slider::interactable);
     b.field("fillColor", &Slider::fillColor, eng::colourRule());
+    b.field("showSteps", &Slider::showSteps);
 }
 WS_COMPONENT_IMPL(Slider)
 
@@ -53,6 +54,17 @@ void Slider::setMaxValue(float v) {
 float Slider::normalizedValue() const {
     const float range = maxValue - minValue;
     return range > 0 ? std::clamp((value - minValue) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+int Slider::stepCount() const {
+    if (!showSteps) return 0;
+    const float range = std::round(maxValue - minValue);
+    return range >= 1 && range <= float(kMaxSteps) ? int(range) : 0;
+}
+
+int Slider::filledSteps() const {
+    const int n = stepCount();
+    return n > 0 ? std::clamp(int(std::floor(value - minValue + 1e-4f)), 0, n) : 0;
 }
 
 void Slider::fromPointer(Vec2 p) {

@@ -20,6 +20,9 @@ public:
     bool wholeNumbers = false;
     bool interactable = true;
     Color fillColor{0.35f, 0.8f, 0.45f, 1.0f};
+    // Drawn as separate steps, one per whole unit between the bounds (an upgrade
+    // row's levels), instead of one bar.
+    bool showSteps = false;
 
     // Clamped to min..max (rounded when wholeNumbers); listeners hear a change.
     void setValue(float v);
@@ -28,6 +31,12 @@ public:
     void setMaxValue(float v);
     // 0..1 along the bar; 0 when the bounds are equal.
     float normalizedValue() const;
+    // Steps drawn: the whole units between the bounds when showSteps is set and
+    // there are 1 to kMaxSteps of them; 0 draws a plain bar.
+    static constexpr int kMaxSteps = 32;
+    int stepCount() const;
+    // Steps drawn filled: the value's whole units above minValue.
+    int filledSteps() const;
     void addListener(std::function<void(float)> f) { listeners_.push_back(std::move(f)); }
 
     unsigned pointerEvents() const override { return kPointerPress | kPointerDrag; }

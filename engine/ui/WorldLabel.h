@@ -23,8 +23,10 @@ public:
     Vec3 worldPosition() const;
     // The object's scale as one number (the mean of its x and y scale).
     float scaleFactor() const;
+    // fontSize times scaleFactor(); 0 for a panel scaled away.
+    float scaledFontSize() const { return fontSize * scaleFactor(); }
     void setText(std::string t) { text = std::move(t); }
-    // Live, and its target (if any) shown.
+    // Live, its target (if any) shown, and not scaled away.
     bool shown() const;
 };
 

@@ -1,5 +1,6 @@
 // The windowed run's loop, driven offscreen with hand-made SDL events.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -131,7 +132,8 @@ TEST_F(PlatformLoopTest, TheFrameRateCapHoldsFramesApart) {
 
 TEST_F(PlatformLoopTest, AScreenshotEndsTheRunOrSaysWhyItFailed) {
     LoopWorld w;
-    const fs::path png = fs::temp_directory_path() / "ws-platform-loop-shot.png";
+    const fs::path png =
+        fs::temp_directory_path() / ("ws-platform-loop-shot-" + std::to_string(getpid()) + ".png");
     fs::remove(png);
     struct Case {
         std::string file;
@@ -146,7 +148,8 @@ TEST_F(PlatformLoopTest, AScreenshotEndsTheRunOrSaysWhyItFailed) {
         auto loop = open(w.engine, o);
         EXPECT_EQ(loop->run(), c.code);
         EXPECT_EQ(loop->error().empty(), c.code == 0);
-        EXPECT_LT(w.engine.time().time, o.screenshotAt + 0.1);
+        // The shot's frame ends the run (a frame lasts at most 0.25 s of game time).
+        EXPECT_LT(w.engine.time().time, o.screenshotAt + 0.3);
     }
     EXPECT_GT(fs::file_size(png), 100u);
     fs::remove(png);

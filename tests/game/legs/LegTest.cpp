@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Gizmos.h"
 #include "tests/game/legs/LegWorld.h"
 
 namespace {
@@ -189,6 +190,36 @@ TEST(Leg, MissingReferencesEndTheStepAtHand) {
     w.scene->destroy(leg.rayOrigin.require());
     w.frames(3);
     EXPECT_GE(w.scene->missingReferences(), 1u);
+}
+
+TEST(Leg, DrawsItsFootGroundPointAndTargetInTheOverlay) {
+    LegWorld w;
+    game::Leg& leg = w.leg({1, 0, 0}, {1, 0, 0}, [](game::Leg& l) { l.ikOffset = 0.5f; });
+    leg.RaycastTipPos({2, 0, 0});
+    w.frames(1);
+    eng::Gizmos g;
+    leg.onDrawGizmos(g);
+    // Every line of a colour, and where their points lie.
+    auto near = [&](eng::Color c, Vec3 centre, float radius) {
+        int n = 0;
+        for (auto& l : g.lines())
+            if (l.color == c) {
+                ++n;
+                EXPECT_NEAR(glm::length(l.a - centre), radius, 1e-4f);
+            }
+        return n;
+    };
+    EXPECT_GT(near({1, 0, 1, 1}, {2, 0, 0}, 0.1f), 0);                          // ground point
+    EXPECT_GT(near({0, 0, 1, 1}, {1, 0, 0}, 0.1f), 0);                          // foot
+    EXPECT_GT(near({1, 0.92156863f, 0.015686275f, 1}, {1, 0.5f, 0}, 0.1f), 0);  // IK target
+    int red = 0;
+    for (auto& l : g.lines())
+        if (l.color == eng::Color(1, 0, 0, 1)) {
+            ++red;
+            EXPECT_EQ(l.a, Vec3(1, 0, 0));
+            EXPECT_EQ(l.b, Vec3(2, 0, 0));
+        }
+    EXPECT_EQ(red, 1);
 }
 
 }  // namespace

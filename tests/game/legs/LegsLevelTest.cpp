@@ -214,3 +214,33 @@ TEST(LegsLevel, OnARampTheBodyTiltsWithTheSlope) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up scene's big spider stands still on its floor, its feet where the
+// model puts them and its body at its height over them.
+TEST(LegsLevel, TheStartUpSpiderStandsOnItsFeet) {
+    eng::ComponentRegistry registry;
+    eng::registerEngineTypes(registry);
+    game::registerGameTypes(registry);
+    eng::Engine engine;
+    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+    engine.service<eng::AssetPaths>().dir = assets;
+    engine.setScene(eng::loadSceneFile(engine, registry, assets, 0));
+    auto* c = engine.scene()->findFirst<game::LegController>();
+    ASSERT_NE(c, nullptr);
+    int steps = 0;
+    for (int f = 0; f < 54; ++f) {  // the scene lasts a second
+        engine.frame(kDt);
+        for (auto& leg : c->legs) steps += leg->Animating();
+    }
+    EXPECT_EQ(steps, 0);
+    Vec3 feet(0.0f);
+    for (auto& leg : c->legs) {
+        EXPECT_NEAR(leg->TipPos().y, 0.0f, 0.01f);
+        feet += leg->TipPos() / float(c->legs.size());
+    }
+    EXPECT_NEAR(c->bodyTransform->position().y - feet.y, c->bodyHeightBase, 0.02f);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "engine/anim/Oscillate.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+
+namespace eng {
+
+void Oscillate::describe(TypeBuilder<Oscillate>& b) {
+    b.field("axis", &Oscillate::axis);
+    b.field("degrees", &Oscillate::degrees);
+    b.field("move", &Oscillate::move);
+    b.field("frequency", &Oscillate::frequency, inRange(0, 100));
+    b.field("phase", &Oscillate::phase);
+    b.field("phaseParam", &Oscillate::phaseParam);
+    b.field("whileBool", &Oscillate::whileBool);
+}
+
+WS_COMPONENT_IMPL(Oscillate)
+
+void Oscillate::onCreate() {
+    restPosition_ = object().localPosition();
+    restRotation_ = object().localRotation();
+}
+
+void Oscillate::onFirstFrame() {
+    if (!phaseParam.empty() || !whileBool.empty()) anim_.reset(object().getInParent<Animator>());
+    weight_ = whileBool.empty() ? 1.0f : 0.0f;
+}
+
+void Oscillate::onFrame() {
+    Animator* a = anim_.get();
+    float p = phase;
+    if (a && !phaseParam.empty()) p += a->getFloat(phaseParam);
+    if (!whileBool.empty()) {
+        // A quarter of a second to start or settle.
+        const float target = a && a->getBool(whileBool) ? 1.0f : 0.0f;
+        const float step = time().deltaTime * 4.0f;
+        weight_ =
+            target > weight_ ? std::min(target, weight_ + step) : std::max(target, weight_ - step);
+    }
+    const float s = weight_ * std::sin(6.2831853f * float(double(frequency) * time().time + p));
+    const float len = glm::length(axis);
+    Quat swing =
+        len > 1e-5f ? glm::angleAxis(glm::radians(degrees * s), axis / len) : Quat(1, 0, 0, 0);
+    object().setLocalRotation(restRotation_ * swing);
+    object().setLocalPosition(restPosition_ + move * s);
+}
+
+}  // namespace eng

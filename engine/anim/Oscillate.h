@@ -1,0 +1,40 @@
+#pragma once
+// Oscillate: swings its object about a local axis and bobs it along a local offset,
+// sin-shaped, around the pose it had when made: beating wings, swinging legs, a
+// hovering body. Optionally driven by the Animator on the object or a parent: the
+// float `phaseParam` (in cycles) shifts the phase, so copies do not move in step,
+// and with `whileBool` set the motion runs only while that flag is set and settles
+// back to rest otherwise.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Animator;
+
+class Oscillate : public Component {
+    WS_COMPONENT(Oscillate)
+public:
+    Vec3 axis{0, 0, 1};      // local axis of the swing
+    float degrees = 0.0f;    // swing amplitude
+    Vec3 move{0.0f};         // bob amplitude, local
+    float frequency = 1.0f;  // cycles a second
+    float phase = 0.0f;      // in cycles
+    std::string phaseParam;  // animator float added to the phase
+    std::string whileBool;   // animator flag that must be set; empty: always
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+private:
+    Vec3 restPosition_{0.0f};
+    Quat restRotation_{1, 0, 0, 0};
+    Ref<Animator> anim_;
+    float weight_ = 1.0f;  // eases in and out with `whileBool`
+};
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+#pragma once
+// BillboardFX: keeps its object turned the way the main camera looks, so labels
+// and icons in the world always face the player.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/TypeInfo.h"
+
+namespace game {
+
+class BillboardFX : public eng::Component {
+    WS_COMPONENT(BillboardFX)
+public:
+    eng::Ref<eng::Object> camTransform;  // the main camera, found on the first frame
+
+    void onFirstFrame() override;
+    void onFrame() override;
+};
+
+}  // namespace game

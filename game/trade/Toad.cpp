@@ -1,0 +1,216 @@
+#include "game/trade/Toad.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/TwoBoneIK.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Format.h"
+#include "engine/ui/WorldLabel.h"
+#include "game/core/Gameplay.h"
+#include "game/fx/Tint.h"
+#include "game/player/SpiderBase.h"
+#include "game/prey/Bug.h"
+
+namespace game {
+
+void Toad::describe(eng::TypeBuilder<Toad>& b) {
+    b.field("portal", &Toad::portal)
+        .field("infoPanel", &Toad::infoPanel)
+        .field("model", &Toad::model)
+        .field("colorDefault", &Toad::colorDefault)
+        .field("colorInside", &Toad::colorInside)
+        .field("colorNoCocoons", &Toad::colorNoCocoons)
+        .field("paymentPoint", &Toad::paymentPoint)
+        .field("head", &Toad::head)
+        .field("txtLadybug", &Toad::txtLadybug)
+        .field("txtCricket", &Toad::txtCricket)
+        .field("txtFlies", &Toad::txtFlies)
+        .field("flyAmount", &Toad::flyAmount)
+        .field("ladybugAmount", &Toad::ladybugAmount)
+        .field("cricketAmount", &Toad::cricketAmount)
+        .field("rig", &Toad::rig)
+        .field("jump", &Toad::jump)
+        .field("actives", &Toad::actives)
+        .field("deactives", &Toad::deactives);
+    b.op("UpdatePanel", &Toad::UpdatePanel).op("Jump", &Toad::Jump);
+}
+WS_COMPONENT_IMPL(Toad)
+
+void Toad::onFirstFrame() {
+    eng::Object& m = model.require();
+    restScale_ = m.localScale();
+    anim.reset(m.getInChildren<eng::Animator>(true));
+    lstBugs.clear();
+    lstBugs.emplace_back(BugType::fly, flyAmount, 0, 0);
+    lstBugs.emplace_back(BugType::ladybug, ladybugAmount, 0, 0);
+    lstBugs.emplace_back(BugType::cricket, cricketAmount, 0, 0);
+    infoPanel->setLocalScale(eng::Vec3(0.0f));
+    UpdatePanel();
+}
+
+void Toad::UpdatePanel() {
+    for (const Prices& p : lstBugs) {
+        const eng::Ref<eng::WorldLabel>& label = p.Type() == BugType::fly       ? txtFlies
+                                                 : p.Type() == BugType::ladybug ? txtLadybug
+                                                                                : txtCricket;
+        label->text = eng::formatString("{0}", p.Changes());
+    }
+}
+
+void Toad::setOpen(bool on) {
+    anim->setBool("open", on);
+}
+
+void Toad::onTriggerEnter(eng::Collider& other) {
+    SpiderBase* spider = other.object().get<SpiderBase>();
+    if (!spider || completed) return;
+    auto& tw = eng::tweens(scene());
+    tw.cancel(head.require());
+    tw.scale(infoPanel.require(), eng::Vec3(1.0f), 0.5f).ease(eng::Ease::OutBack);
+    tw.scale(portal.require(), eng::Vec3(1.25f), 0.5f).ease(eng::Ease::InOutSine);
+    const bool carries = !spider->LstCocoons().empty();
+    tintTo(*portal, carries ? colorInside : colorNoCocoons, 0.5f);
+    if (carries) {
+        setOpen(true);
+        OnPay(*spider);
+    }
+}
+
+void Toad::onTriggerStay(eng::Collider& other) {
+    const SpiderBase* spider = other.object().get<SpiderBase>();
+    if (!spider) return;
+    eng::Vec3 to = other.object().position();
+    if (!spider->LstCocoons().empty() && !completed)
+        to.y = 3.0f;  // where the cocoons rise to on their way
+    else
+        setOpen(false);
+    eng::Object& h = head.require();
+    const eng::Vec3 d = to - h.position();
+    const float step = 10.0f * deltaTime();
+    const float len = glm::length(d);
+    h.setPosition(len <= step ? to : h.position() + d / len * step);
+}
+
+void Toad::onTriggerLeave(eng::Collider& other) {
+    if (!other.object().compareTag("Player") || completed) return;
+    auto& tw = eng::tweens(scene());
+    tw.scale(portal.require(), eng::Vec3(1.0f), 0.5f).ease(eng::Ease::InOutSine);
+    tw.scale(infoPanel.require(), eng::Vec3(0.0f), 0.5f).ease(eng::Ease::InBack);
+    tintTo(*portal, colorDefault, 0.5f);
+    tw.moveLocal(head.require(), eng::Vec3(0.0f, 5.0f, 5.0f), 0.5f);
+    setOpen(false);
+}
+
+void Toad::OnPay(SpiderBase& spider) {
+    std::vector<eng::Ref<Bug>> snapshot = spider.LstCocoons();
+    std::reverse(snapshot.begin(), snapshot.end());
+    startRoutine(Sale(eng::Ref<SpiderBase>(&spider), std::move(snapshot)));
+}
+
+eng::Routine Toad::Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> snapshot) {
+    for (const eng::Ref<Bug>& ref : snapshot) {
+        co_await eng::WaitWallMs(500.0);
+        if (completed) co_return;  // the rest stays on the spider's back
+        SpiderBase* s = spider.get();
+        Bug* bug = ref.get();
+        if (!s || !bug) continue;
+        // A second sale over the same back may have taken this cocoon already.
+        const auto& back = s->LstCocoons();
+        const bool onBack = std::any_of(back.begin(), back.end(),
+                                        [bug](const eng::Ref<Bug>& b) { return b.get() == bug; });
+        if (!onBack) continue;
+        s->ClearList(*bug);
+        AddPayment(*bug);
+    }
+}
+
+void Toad::AddPayment(Bug& cocoon) {
+    eng::Object& o = cocoon.object();
+    o.setParent(nullptr, true);
+    eng::Ref<Toad> me(this);
+    eng::Ref<Bug> bug(&cocoon);
+    eng::tweens(scene()).moveY(o, 3.0f, 0.25f).onComplete([me, bug] {
+        Toad& self = me.require();
+        eng::Object& c = bug.require().object();
+        auto& tw = eng::tweens(self.scene());
+        const eng::Vec3 to = self.paymentPoint->position();
+        tw.scale(c, eng::Vec3(0.0f), 0.25f);
+        tw.move(c, to, 0.25f).onComplete([me, bug] {
+            Toad& t = me.require();
+            t.Payment(bug.require());
+            t.Pulse();
+        });
+    });
+}
+
+void Toad::Pulse() {
+    eng::Object& m = model.require();
+    auto& tw = eng::tweens(scene());
+    // Cocoons come every 0.5 s and a pulse lasts 0.75 s: a pulse cut short by the
+    // next would leave the model a little off its size each time, so it restarts
+    // from rest.
+    if (tw.isActive(pulse_)) {
+        tw.cancel(pulse_);
+        m.setLocalScale(restScale_);
+    }
+    pulse_ = tw.scale(m, eng::Vec3(1.1f), 0.75f).ease(eng::Ease::Punch).id();
+}
+
+void Toad::Payment(Bug& cocoon) {
+    auto row = std::find_if(lstBugs.begin(), lstBugs.end(),
+                            [&](const Prices& p) { return p.Type() == cocoon.type; });
+    if (row != lstBugs.end()) {
+        row->Changes(row->Changes() - 1);
+        if (row->Changes() == 0 && !completed) Jump();
+    }
+    UpdatePanel();
+    Gameplay::I().OnDestroyBugSuccess(cocoon);
+}
+
+void Toad::Jump() {
+    portal->setActive(false);
+    infoPanel->setActive(false);
+    completed = true;
+    rig->weight = 0.0f;
+    path.clear();
+    for (const eng::Ref<eng::Object>& p : jump) path.push_back(p->position());
+    eng::Object& m = model.require();
+    if (!path.empty()) {
+        const eng::Vec3 d = path.back() - m.position();
+        m.setRotation(glm::length(d) <= 1e-5f ? eng::Quat(1, 0, 0, 0) : eng::lookRotation(d));
+    }
+    if (anim) anim->play("jump");
+    StartJump();
+}
+
+void Toad::StartJump() {
+    eng::Ref<Toad> me(this);
+    auto done = [me] {
+        if (Toad* t = me.get()) t->SwitchObjects();
+    };
+    auto& tw = eng::tweens(scene());
+    if (path.size() >= 4) {
+        tw.path(model.require(), path, 15.0f)
+            .speedBased()
+            .ease(eng::Ease::OutSine)
+            .delay(0.5f)
+            .onComplete(done);
+    } else {
+        // Too few points for a leap: the toad stays put, and the level still changes.
+        tw.value(object(), 0.0f, 1.0f, 0.5f, [](float) {}).onComplete(done);
+    }
+}
+
+void Toad::SwitchObjects() {
+    for (const eng::Ref<eng::Object>& o : actives)
+        if (eng::Object* obj = o.get()) obj->setActive(true);
+    for (const eng::Ref<eng::Object>& o : deactives)
+        if (eng::Object* obj = o.get()) obj->setActive(false);
+}
+
+}  // namespace game

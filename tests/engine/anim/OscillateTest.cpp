@@ -1,0 +1,81 @@
+// Oscillate: a sin swing and bob around the rest pose, phase from the animator,
+// and motion only while an animator flag is set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/Oscillate.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct World {
+    eng::Engine engine;
+    eng::Scene* scene;
+    eng::Animator* anim;
+    eng::Object* wing;
+    eng::Oscillate* osc;
+    World() {
+        scene = &engine.setScene(std::make_unique<eng::Scene>(engine, 1, "osc"));
+        eng::Object& body = scene->create("Body");
+        anim = &body.add<eng::Animator>();
+        wing = &scene->create("Wing", &body);
+        wing->setLocalPosition({1, 2, 3});
+        osc = &wing->add<eng::Oscillate>();
+        osc->degrees = 30;
+        osc->move = {0, 0.5f, 0};
+        osc->frequency = 1;
+    }
+    // Swing angle (degrees about z) and bob of the wing now.
+    float angle() const { return glm::degrees(glm::roll(wing->localRotation())); }
+    float bob() const { return wing->localPosition().y - 2.0f; }
+};
+
+TEST(Oscillate, SwingsAndBobsAroundItsRestPose) {
+    World w;
+    float maxAngle = 0, maxBob = 0;
+    for (int f = 0; f < 60; ++f) {
+        w.engine.runFrames(1, kFrame);
+        const float s = std::sin(6.2831853f * float(w.engine.time().time));
+        EXPECT_NEAR(w.angle(), 30 * s, 0.05f);
+        EXPECT_NEAR(w.bob(), 0.5f * s, 1e-4f);
+        EXPECT_FLOAT_EQ(w.wing->localPosition().x, 1);
+        maxAngle = std::max(maxAngle, std::abs(w.angle()));
+        maxBob = std::max(maxBob, std::abs(w.bob()));
+    }
+    EXPECT_GT(maxAngle, 29.5f);
+    EXPECT_GT(maxBob, 0.49f);
+}
+
+TEST(Oscillate, PhaseComesFromTheAnimatorSoCopiesDoNotMoveInStep) {
+    World w;
+    w.osc->phaseParam = "offset";
+    w.anim->setFloat("offset", 0.25f);
+    w.engine.runFrames(30, kFrame);
+    const float t = float(w.engine.time().time);
+    EXPECT_NEAR(w.bob(), 0.5f * std::sin(6.2831853f * (t + 0.25f)), 1e-4f);
+}
+
+TEST(Oscillate, MovesOnlyWhileItsFlagIsSetAndSettlesBack) {
+    World w;
+    w.osc->whileBool = "walk";
+    w.engine.runFrames(30, kFrame);
+    EXPECT_FLOAT_EQ(w.bob(), 0.0f);  // flag not set: at rest
+    w.anim->setBool("walk", true);
+    w.engine.runFrames(30, kFrame);
+    float most = 0;
+    for (int f = 0; f < 60; ++f) {
+        w.engine.runFrames(1, kFrame);
+        most = std::max(most, std::abs(w.bob()));
+    }
+    EXPECT_GT(most, 0.45f);
+    w.anim->setBool("walk", false);
+    w.engine.runFrames(20, kFrame);  // a quarter second to settle
+    EXPECT_NEAR(w.bob(), 0.0f, 1e-5f);
+    EXPECT_NEAR(w.angle(), 0.0f, 1e-3f);
+}
+
+}  // namespace
