@@ -158,6 +158,9 @@ void PlayerBot::pump(eng::Input&) {
         nextChoice_ = 0;
         look(*scene);
         if (game::Gameplay::i) note("level " + std::to_string(scene->buildIndex()) + ": play");
+        // The scene's components set themselves up in its first frame (the HUD shrinks
+        // its panels then): the bot looks from the next one.
+        return;
     }
     try {
         decide(*scene);
@@ -244,8 +247,7 @@ bool PlayerBot::pressButtons(eng::Scene&) {
     // The nest panel: buy what helps, then close it.
     // (A panel shrunk to nothing is closed, shown or not.)
     const eng::Object* panel = ui->nestPanel.get();
-    if (panel && panel->activeInHierarchy() && panel->localScale().x > 0.01f &&
-        engine_.time().frameCount > 1) {
+    if (panel && panel->activeInHierarchy() && panel->localScale().x > 0.01f) {
         lift();
         if (!settled(ui->nestPanel) || now < nextTap_) return true;
         // Carrying more first, then walking faster, then bigger webs. The level row

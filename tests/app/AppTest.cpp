@@ -434,13 +434,13 @@ TEST(App, NoDisplaySaysHowToGetAPictureOrATrace) {
                    "/usr/bin/env");
     EXPECT_EQ(r.code, 0);
 #if WS_HAVE_RENDER
-    const std::string why =
-        "no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)";
+    const std::string why = "no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)";
 #else
     const std::string why = "built without a window";
 #endif
-    EXPECT_EQ(r.err,
-              "webspinner: " + why +
-                  "; running headless instead, without a picture (for one: SDL_VIDEODRIVER=offscreen "
-                  "webspinner --screenshot FILE --at SECONDS; for the events: --trace -)\n");
+    EXPECT_EQ(
+        r.err,
+        "webspinner: " + why +
+            "; running headless instead, without a picture (for one: SDL_VIDEODRIVER=offscreen "
+            "webspinner --screenshot FILE --at SECONDS; for the events: --trace -)\n");
 }
