@@ -42,6 +42,9 @@ ChildRun runOffscreen(std::vector<std::string> args) {
 }
 
 TEST_F(GlTest, AnOffscreenLevelRunOfFiveSecondsStaysUnder300MB) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory is counted as resident";
+#endif
     const ChildRun r = runOffscreen({"--level", "1", "--until", "5"});
     ASSERT_EQ(r.code, 0);
     EXPECT_LT(r.maxRssKb, 300L * 1024) << "peak resident memory " << r.maxRssKb / 1024 << " MB";
