@@ -167,15 +167,20 @@ TEST_F(GlTest, TextWrapsAndShrinksToItsBox) {
         SCOPED_TRACE(c.what);
         const auto f = p.fitText(c.text, c.px, c.box, c.wrap, c.shrink);
         const int lines = 1 + int(std::count(f.text.begin(), f.text.end(), '\n'));
-        if (c.lines > 0) EXPECT_EQ(lines, c.lines) << f.text;
-        if (c.lines < 0) EXPECT_GT(lines, 1) << f.text;
-        if (c.lines < 0) EXPECT_GT(lines, 1) << f.text;
+        if (c.lines > 0) {
+            EXPECT_EQ(lines, c.lines) << f.text;
+        }
+        if (c.lines < 0) {
+            EXPECT_GT(lines, 1) << f.text;
+        }
         EXPECT_EQ(f.pixels < c.px, c.smaller);
         if (c.shrink) {
             EXPECT_LE(f.size.x, c.box.x + 0.5f);
             EXPECT_LE(f.size.y, c.box.y + 0.5f);
         }
-        if (c.wrap && lines > 1) EXPECT_LE(f.size.x, c.box.x + 0.5f);
+        if (c.wrap && lines > 1) {
+            EXPECT_LE(f.size.x, c.box.x + 0.5f);
+        }
     }
 }
 
