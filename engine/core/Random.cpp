@@ -52,7 +52,12 @@ float Random::range(float min, float max) {
 
 Vec3 Random::insideUnitSphere() {
     for (;;) {
-        Vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        // One draw per statement: the order of a constructor's arguments is up to
+        // the compiler, and every build (g++, clang, the browser's) must draw alike.
+        const float x = range(-1.0f, 1.0f);
+        const float y = range(-1.0f, 1.0f);
+        const float z = range(-1.0f, 1.0f);
+        Vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }

@@ -28,6 +28,9 @@ Component* findComponentOfType(Object& o, const TypeInfo& t) {
 
 Scene::Scene(Engine& engine, int buildIndex, std::string name)
     : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)), scheduler_(engine.time()) {
+    // Room for the delayed calls of a level's roaming prey, so the list does not
+    // grow (and allocate) in the middle of play when many are due at once.
+    invocations_.reserve(256);
     scheduler_.onError = [this](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);

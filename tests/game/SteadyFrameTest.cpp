@@ -1,7 +1,8 @@
 // A steady frame of level 1, where nothing is made or destroyed, allocates
 // nothing on the heap: idle and while the spider walks. The first seconds of
-// the level make its prey and grow lists to their working size, so the frames
-// are counted after ten seconds of play.
+// the level make its prey and grow lists to their working size, and the first
+// steps of the legs fill the pool of sequence frames, so the frames are counted
+// after ten seconds of play that begin with a short walk.
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
@@ -13,7 +14,11 @@ TEST(SteadyFrame, Level1AllocatesNothingIdleOrWalking) {
     for (bool walking : {false, true}) {
         SCOPED_TRACE(walking ? "walking" : "idle");
         support::SteadyLevel level;
-        level.allocationsOver(0, {}, 600);  // ten seconds: the level's prey are out
+        level.allocationsOver(0, {}, 300);  // the level's prey are out
+        level.holdStick();
+        level.allocationsOver(0, {}, 120);  // a short walk: every leg has stepped
+        level.releaseStick();
+        level.allocationsOver(0, {}, 180);  // ten seconds in all: the feet have settled
         if (walking) level.holdStick();
         eng::Object* player = level.engine.scene()->findWithTag("Player");
         ASSERT_NE(player, nullptr);

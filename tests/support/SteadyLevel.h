@@ -38,6 +38,13 @@ struct SteadyLevel {
         input.pointerMove(0, at + eng::Vec2(80, 0));
         engine.frame(kDt);
     }
+    // Lifts the finger that holdStick pressed.
+    void releaseStick() {
+        const eng::Screen& screen = engine.service<eng::Screen>();
+        const eng::Vec2 at(float(screen.width) * 0.3f + 80, float(screen.height) * 0.2f);
+        engine.service<eng::Input>().pointerUp(0, at);
+        engine.frame(kDt);
+    }
     // Allocations over `frames` frames, after `warmUp` frames that leave first
     // frames, the camera's glide in and grown buffers behind. `each` runs after
     // each frame.

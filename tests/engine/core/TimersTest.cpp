@@ -180,6 +180,22 @@ TEST(Random, RangesAndDeterminism) {
     EXPECT_EQ(seen.size(), 4u);
 }
 
+// A point in the unit sphere draws x, then y, then z, whatever the compiler's
+// order of evaluating arguments: the g++, clang and browser builds play alike.
+TEST(Random, PointsInTheSphereDrawTheirAxesInOrder) {
+    eng::Random a(7), b(7);
+    for (int i = 0; i < 50; ++i) {
+        const eng::Vec3 p = a.insideUnitSphere();
+        eng::Vec3 q;
+        do {
+            q.x = b.range(-1.0f, 1.0f);
+            q.y = b.range(-1.0f, 1.0f);
+            q.z = b.range(-1.0f, 1.0f);
+        } while (glm::dot(q, q) > 1.0f);
+        EXPECT_EQ(p, q) << "point " << i;
+    }
+}
+
 TEST(Routines, WallClockWaitOfADestroyedOwnerEndsSilently) {
     World w;
     auto& s = w.scene->create("s").add<Sequencer>();
