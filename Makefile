@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps deps-web play test release debug asan headless test-asan test-headless bench clean web web-serve test-web fuzz fuzz-short fuzz-long
+.PHONY: deps deps-web play test release debug asan clang headless test-asan test-headless bench clean web web-serve test-web fuzz fuzz-short fuzz-long
 
 deps:
 	@bash scripts/deps.sh
@@ -18,6 +18,12 @@ debug: deps build/debug/CMakeCache.txt
 
 asan: deps build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
+
+# The game compiled with clang as well as g++ (the fuzzing harnesses are built with
+# clang): the headless program only (the loaders, the engine, the game), warnings as
+# errors, no tests; kept cheap for CI.
+clang: deps build/clang/CMakeCache.txt
+	cmake --build build/clang -j $(JOBS) --target webspinner
 
 # Without the window and OpenGL: what a server or a bot machine builds.
 headless: deps build/headless/CMakeCache.txt
@@ -61,7 +67,7 @@ test-web: web build/debug/CMakeCache.txt
 # The libFuzzer harnesses (clang, ASan + UBSan) and their runs: about a minute
 # in all for CI, or MINUTES shared by the harnesses (scripts/fuzz.sh).
 fuzz: deps build/fuzz/CMakeCache.txt
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 fuzz-short: fuzz
 	bash scripts/fuzz.sh short

@@ -202,7 +202,7 @@ Options (a value may also be given as --flag=value):
                         ('-' for standard output)
   --assets DIR          folder with the scene files (default: the assets folder
                         next to the program or above it, else ./assets)
-  --bot                 let the player bot play (not available yet)
+  --bot                 let the player bot play (windowed: until a touch or a key)
   -h, --help            show this help and exit
   --version             show the version and exit
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/PlayerBot.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/loader/SceneLoader.h"
 #include "engine/loader/SceneSnapshot.h"
@@ -151,6 +152,10 @@ Session::Session(const AppOptions& options, const std::string& programPath)
         }
         trace_ = std::make_unique<game::EventTrace>(*engine_, traceOut_->stream());
     }
+    if (options_.bot)
+        bot_ = std::make_unique<PlayerBot>(*engine_, [this](std::string_view line) {
+            if (trace_) trace_->note("bot", line);
+        });
 }
 
 void Session::checkOutputs() const {
@@ -199,7 +204,7 @@ void Session::sceneLoaded(eng::Scene& scene) {
     }
     // A level's OnWin ends `--until win`; each level brings its own game state.
     for (game::Gameplay* state : scene.findAll<game::Gameplay>(true))
-        state->OnWin.subscribe([](void* self) { static_cast<Session*>(self)->won_ = true; }, this);
+        state->OnWin.subscribe([](void* self) { ++static_cast<Session*>(self)->wins_; }, this);
 }
 
 void Session::missingReference(void* self, const eng::MissingReport& r) {
@@ -246,6 +251,7 @@ Session::~Session() {
     // The trace ends with the run: what the scene's teardown raises is not traced.
     trace_.reset();
     engine_.reset();
+    bot_.reset();
 }
 
 void Session::start() {

@@ -18,6 +18,8 @@ class EventTrace;
 
 namespace app {
 
+class PlayerBot;
+
 // The assets folder: `flag` when given (it must be a folder, else UsageError);
 // otherwise the first "assets" folder holding scene0.json found next to the
 // program or in a folder above it (build/release/webspinner finds repo/assets);
@@ -41,8 +43,12 @@ public:
 
     // Loads the first scene (--level) and starts the input script, if any.
     void start();
-    // True once the level has been won (the OnWin event was raised).
-    bool won() const { return won_; }
+    // True once a level has been won (the OnWin event was raised).
+    bool won() const { return wins_ > 0; }
+    // Levels won in this run (a bot goes on to the next level after each).
+    int wins() const { return wins_; }
+    // The player bot, when --bot was given.
+    PlayerBot* bot() { return bot_.get(); }
 
     // True when the run should end now: the snapshot is written (or could not be),
     // or the trace cannot be written any more.
@@ -68,7 +74,8 @@ private:
     std::unique_ptr<TraceOutput> traceOut_;
     std::unique_ptr<game::EventTrace> trace_;
     std::optional<eng::InputScript> script_;
-    bool won_ = false;
+    std::unique_ptr<PlayerBot> bot_;  // feeds the engine's input: dies after it
+    int wins_ = 0;
     bool snapshotDone_ = false;
     std::string snapshotError_;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/HeadlessRun.h"
+#include "app/PlayerBot.h"
 #include "engine/alloc/AllocCounter.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/DebugOverlay.h"
@@ -44,6 +45,13 @@ int runWindowed(const AppOptions& options, Session& session) {
     if (options.screenshotAt) po.screenshotAt = *options.screenshotAt;
     po.recordInput = !options.recordFile.empty();
     po.maxFps = options.maxFps;
+    if (PlayerBot* bot = session.bot()) {
+        // Attract mode: the first touch, click or key of a person ends the bot's play.
+        po.onPersonInput = [bot](const eng::InputEvent& e) {
+            using Kind = eng::InputEvent::Kind;
+            if (e.kind == Kind::PointerDown || e.kind == Kind::KeyDown) bot->handBack();
+        };
+    }
 
     std::unique_ptr<eng::PlatformLoop> loop;
     try {

@@ -13,6 +13,13 @@
 
 namespace {
 
+// One error line: whatever an error holds (a file name, a value from the command
+// line), it is printed escaped and cut, so it stays one line and no terminal
+// escape gets through. Messages built from escaped parts come through unchanged.
+void printError(const std::string& message) {
+    std::cerr << "webspinner: " << eng::excerpt(message, 2000) << "\n";
+}
+
 // The program's own path, for finding the assets next to it.
 std::string programPath(const char* argv0) {
     std::error_code ec;
@@ -38,13 +45,13 @@ int run(const app::AppOptions& options, const std::string& program) {
 #endif
         return app::runHeadless(options, session);
     } catch (const app::UsageError& e) {
-        std::cerr << "webspinner: " << e.what() << "\n";
+        printError(e.what());
         return app::kExitUsage;
     } catch (const eng::AssetError& e) {
-        std::cerr << "webspinner: " << e.what() << "\n";
+        printError(e.what());
         return app::kExitAsset;
     } catch (const std::exception& e) {
-        std::cerr << "webspinner: " << e.what() << "\n";
+        printError(e.what());
         return app::kExitFailure;
     }
 }
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
     try {
         options = app::parseOptions(argc, argv);
     } catch (const app::UsageError& e) {
-        std::cerr << "webspinner: " << e.what() << "\n";
+        printError(e.what());
         return app::kExitUsage;
     }
     if (options.help) {
@@ -70,6 +77,5 @@ int main(int argc, char** argv) {
         std::cout << "webspinner " << WS_VERSION << "\n";
         return app::kExitOk;
     }
-    if (options.bot) std::cerr << "webspinner: --bot: no player bot yet; ignored\n";
     return run(options, programPath(argc > 0 ? argv[0] : nullptr));
 }

@@ -5,7 +5,7 @@
 # npm into tools/web (pinned by its lock file; it never downloads a browser).
 set -eu
 cd "$(dirname "$0")/.."
-PKGS="emscripten binaryen dpkg-dev chromium chromium-driver gzip python3"
+PKGS="emscripten binaryen dpkg-dev chromium chromium-driver fonttools gzip python3"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -19,7 +19,7 @@ workers=${FUZZ_WORKERS:-4}
 build=build/fuzz
 
 [ -f $build/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
-cmake --build $build -j "$workers" --target fuzz_scene fuzz_template fuzz_animator fuzz_curve fuzz_input_script
+cmake --build $build -j "$workers" --target fuzzers
 
 # harness  weight  seed files
 harnesses="scene template animator curve input_script"

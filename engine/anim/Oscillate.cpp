@@ -12,7 +12,7 @@ void Oscillate::describe(TypeBuilder<Oscillate>& b) {
     b.field("axis", &Oscillate::axis);
     b.field("degrees", &Oscillate::degrees);
     b.field("move", &Oscillate::move);
-    b.field("frequency", &Oscillate::frequency);
+    b.field("frequency", &Oscillate::frequency, inRange(0, 100));
     b.field("phase", &Oscillate::phase);
     b.field("phaseParam", &Oscillate::phaseParam);
     b.field("whileBool", &Oscillate::whileBool);

@@ -156,7 +156,7 @@ private:
     friend class ::eng::Component; /* finds which hooks T overrides */           \
                                                                                  \
 public:                                                                          \
-    static constexpr const char* kKindName = #T;                                 \
+    [[maybe_unused]] static constexpr const char* kKindName = #T;                \
     static const ::eng::TypeInfo& staticType();                                  \
     const ::eng::TypeInfo& type() const override { return staticType(); }        \
     static void describe(::eng::TypeBuilder<T>& b);                              \
@@ -168,7 +168,7 @@ private:
     friend class ::eng::Component; /* finds which hooks T overrides */           \
                                                                                  \
 public:                                                                          \
-    static constexpr const char* kKindName = #T;                                 \
+    [[maybe_unused]] static constexpr const char* kKindName = #T;                \
     static const ::eng::TypeInfo& staticType();                                  \
     static void describe(::eng::TypeBuilder<T>& b);                              \
                                                                                  \

@@ -2,6 +2,8 @@
 
 #include <DetourCrowd.h>
 
+#include <vector>
+
 #include "engine/core/Gizmos.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
@@ -11,12 +13,12 @@ namespace eng {
 
 void NavAgent::describe(TypeBuilder<NavAgent>& b) {
     b.field("agentType", &NavAgent::agentType);
-    b.field("radius", &NavAgent::radius);
-    b.field("height", &NavAgent::height);
-    b.field("speed", &NavAgent::speed);
-    b.field("angularSpeed", &NavAgent::angularSpeed);
-    b.field("acceleration", &NavAgent::acceleration);
-    b.field("stoppingDistance", &NavAgent::stoppingDistance);
+    b.field("radius", &NavAgent::radius, above(0, 10));
+    b.field("height", &NavAgent::height, above(0, 20));
+    b.field("speed", &NavAgent::speed, atLeast(0));
+    b.field("angularSpeed", &NavAgent::angularSpeed, atLeast(0));
+    b.field("acceleration", &NavAgent::acceleration, atLeast(0));
+    b.field("stoppingDistance", &NavAgent::stoppingDistance, atLeast(0));
     b.field("baseOffset", &NavAgent::baseOffset);
     b.field("updateRotation", &NavAgent::updateRotation);
 }
@@ -111,21 +113,15 @@ bool NavAgent::warp(Vec3 position) {
 }
 
 void NavAgent::onDrawGizmos(Gizmos& g) {
-    const dtCrowdAgent* ag = system_ ? system_->crowdAgent(*this) : nullptr;
-    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    if (!system_) return;
+    std::vector<Vec3> corners;
+    system_->pathCorners(*this, corners);
+    if (corners.size() < 2) return;
     const Color saved = g.color;
     g.color = Color(1.0f, 0.55f, 0.1f, 1.0f);
-    Vec3 prev(ag->npos[0], ag->npos[1] + 0.1f, ag->npos[2]);
-    for (int i = 0; i < ag->ncorners; ++i) {
-        Vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1] + 0.1f,
-               ag->cornerVerts[i * 3 + 2]);
-        g.line(prev, c);
-        prev = c;
-    }
-    const float* t = ag->corridor.getTarget();
-    Vec3 end(t[0], t[1] + 0.1f, t[2]);
-    if (glm::distance(prev, end) > 1e-3f) g.line(prev, end);
-    g.wireSphere(end, 0.15f, 8);
+    const Vec3 lift(0, 0.1f, 0);
+    for (size_t i = 1; i < corners.size(); ++i) g.line(corners[i - 1] + lift, corners[i] + lift);
+    g.wireSphere(corners.back() + lift, 0.15f, 8);
     g.color = saved;
 }
 

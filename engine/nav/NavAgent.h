@@ -19,7 +19,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Component.h"
 
 namespace eng {
 

@@ -8,11 +8,11 @@ namespace eng {
 
 void NavAgentType::describe(TypeBuilder<NavAgentType>& b) {
     b.field("typeName", &NavAgentType::typeName);
-    b.field("avoidanceQuality", &NavAgentType::avoidanceQuality);
+    b.field("avoidanceQuality", &NavAgentType::avoidanceQuality, inRange(-1, 3));
     b.field("separation", &NavAgentType::separation);
-    b.field("separationWeight", &NavAgentType::separationWeight);
-    b.field("collisionQueryRange", &NavAgentType::collisionQueryRange);
-    b.field("pathOptimizationRange", &NavAgentType::pathOptimizationRange);
+    b.field("separationWeight", &NavAgentType::separationWeight, atLeast(0));
+    b.field("collisionQueryRange", &NavAgentType::collisionQueryRange, inRange(0, 100));
+    b.field("pathOptimizationRange", &NavAgentType::pathOptimizationRange, inRange(0, 1000));
     b.field("anticipateTurns", &NavAgentType::anticipateTurns);
     b.field("optimizeVisibility", &NavAgentType::optimizeVisibility);
     b.field("optimizeTopology", &NavAgentType::optimizeTopology);

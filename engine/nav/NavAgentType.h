@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Component.h"
 
 namespace eng {
 

@@ -6,14 +6,14 @@
 namespace eng {
 
 void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& b) {
-    b.field("agentRadius", &NavMeshSettings::agentRadius);
-    b.field("agentHeight", &NavMeshSettings::agentHeight);
-    b.field("agentMaxClimb", &NavMeshSettings::agentMaxClimb);
-    b.field("agentMaxSlope", &NavMeshSettings::agentMaxSlope);
-    b.field("cellSize", &NavMeshSettings::cellSize);
-    b.field("cellHeight", &NavMeshSettings::cellHeight);
-    b.field("maxAgents", &NavMeshSettings::maxAgents);
-    b.field("minRegionSize", &NavMeshSettings::minRegionSize);
+    b.field("agentRadius", &NavMeshSettings::agentRadius, inRange(0, 5));
+    b.field("agentHeight", &NavMeshSettings::agentHeight, above(0, 20));
+    b.field("agentMaxClimb", &NavMeshSettings::agentMaxClimb, inRange(0, 10));
+    b.field("agentMaxSlope", &NavMeshSettings::agentMaxSlope, inRange(0, 90));
+    b.field("cellSize", &NavMeshSettings::cellSize, inRange(0.05, 4));
+    b.field("cellHeight", &NavMeshSettings::cellHeight, inRange(0.02, 2));
+    b.field("maxAgents", &NavMeshSettings::maxAgents, inRange(1, 10000));
+    b.field("minRegionSize", &NavMeshSettings::minRegionSize, inRange(0, 1000));
     b.field("walkable", &NavMeshSettings::walkable);
 }
 

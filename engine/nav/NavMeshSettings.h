@@ -7,7 +7,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "engine/core/Component.h"
 
 namespace eng {
 

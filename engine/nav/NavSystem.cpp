@@ -436,6 +436,34 @@ float NavSystem::pathLength(Vec3 from, Vec3 to) const {
     return len;
 }
 
+bool NavSystem::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* partial) const {
+    corners.clear();
+    if (partial) *partial = false;
+    if (!query_) return false;
+    const float ext[3] = {2, 4, 2};
+    dtPolyRef a = 0, b = 0;
+    float pa[3], pb[3];
+    query_->findNearestPoly(&from.x, ext, filter_.get(), &a, pa);
+    query_->findNearestPoly(&to.x, ext, filter_.get(), &b, pb);
+    if (!a || !b) return false;
+    dtPolyRef path[kMaxPath];
+    int n = 0;
+    if (dtStatusFailed(query_->findPath(a, b, pa, pb, filter_.get(), path, &n, kMaxPath)) || !n)
+        return false;
+    float end[3] = {pb[0], pb[1], pb[2]};
+    if (path[n - 1] != b) {
+        // Short of the target: end at the point of the last polygon nearest to it.
+        if (partial) *partial = true;
+        query_->closestPointOnPoly(path[n - 1], pb, end, nullptr);
+    }
+    float straight[kMaxPath * 3];
+    int ns = 0;
+    query_->findStraightPath(pa, end, path, n, straight, nullptr, nullptr, &ns, kMaxPath);
+    for (int i = 0; i < ns; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return !corners.empty();
+}
+
 size_t NavSystem::agentCount() const {
     size_t n = 0;
     for (NavAgent* a : byIndex_) n += a != nullptr;
@@ -612,6 +640,19 @@ void NavSystem::refreshTail(const NavAgent& a) const {
     for (int i = start + 1; i < ns; ++i) len += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
     if (ns >= kMaxPath) len += dtVdist(&straight[(ns - 1) * 3], tgt);
     a.tailLength_ = len;
+}
+
+void NavSystem::pathCorners(const NavAgent& a, std::vector<Vec3>& out) const {
+    out.clear();
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    const dtPathCorridor& c = ag->corridor;
+    float straight[kMaxPath * 3];
+    int ns = 0;
+    query_->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), straight,
+                             nullptr, nullptr, &ns, kMaxPath);
+    for (int i = 0; i < ns; ++i)
+        out.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
 }
 
 void NavSystem::drawMesh(Gizmos& g) const {

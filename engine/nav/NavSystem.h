@@ -99,6 +99,11 @@ public:
     // Length of the shortest path between two points of the mesh (infinity if none
     // joins them).
     float pathLength(Vec3 from, Vec3 to) const;
+    // The corners of the shortest path from `from` towards `to` (both snapped onto
+    // the mesh), first the start, last the end. When no path reaches `to` the
+    // corners lead to the nearest reachable point and `partial` (if given) is set.
+    // False when either point is off the mesh or nothing was built.
+    bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, bool* partial = nullptr) const;
 
     size_t agentCount() const;  // agents in the crowd
     int agentCapacity() const { return capacity_; }
@@ -122,6 +127,9 @@ public:
     const dtCrowdAgent* crowdAgent(const NavAgent& a) const;
     bool requestTarget(NavAgent& a);
     void refreshTail(const NavAgent& a) const;
+    // The agent's whole path as corner points, from where it stands to its goal (the
+    // overlay); empty without a path.
+    void pathCorners(const NavAgent& a, std::vector<Vec3>& out) const;
     const dtQueryFilter& filter() const;
 
 private:

@@ -16,7 +16,7 @@ void NavWalkable::onCreate() {
 
 void NavObstacle::describe(TypeBuilder<NavObstacle>& b) {
     b.field("center", &NavObstacle::center);
-    b.field("size", &NavObstacle::size);
+    b.field("size", &NavObstacle::size, atLeast(0));
 }
 WS_COMPONENT_IMPL(NavObstacle)
 

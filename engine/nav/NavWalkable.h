@@ -11,7 +11,6 @@
 // object's own axes, scaled.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Component.h"
 
 namespace eng {
 

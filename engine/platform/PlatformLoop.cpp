@@ -143,6 +143,7 @@ void PlatformLoop::handle(const SDL_Event& e, const ScreenMetrics& m) {
     // A press on the overlay's windows is the overlay's, not the game's.
     if (e.type == SDL_MOUSEBUTTONDOWN && renderer_->overlayWantsPointer()) return;
     if (auto ev = translator_.translate(e, m)) {
+        if (options_.onPersonInput) options_.onPersonInput(*ev);
         if (recorder_)
             deliverInput(*ev, *recorder_);
         else

@@ -44,6 +44,9 @@ struct PlatformOptions {
     // Frames a second at most, where the swap does not wait for the display
     // (offscreen, some X servers); 0 for no cap.
     int maxFps = 60;
+    // Called with every key and pointer event the person makes, before it is
+    // delivered (an attract mode hands the control back on the first one).
+    std::function<void(const InputEvent&)> onPersonInput;
 };
 
 class PlatformLoop {

@@ -140,3 +140,16 @@ void EventTrace::write(const char* event, const std::string& payload) {
 }
 
 }  // namespace game
+
+namespace game {
+
+void EventTrace::note(const char* key, std::string_view what) {
+    const eng::Time& t = engine_.time();
+    // Object names come from level files: written as a JSON string, escaped.
+    out_ << "{\"t\":" << num(t.time) << ",\"frame\":" << num(int64_t(t.frameCount)) << ",\"" << key
+         << "\":" << nlohmann::json(std::string(what)).dump() << "}\n";
+    out_.flush();
+    ++lines_;
+}
+
+}  // namespace game

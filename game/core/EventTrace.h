@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
@@ -32,6 +33,9 @@ public:
     // scene load).
     void watch(Gameplay& gameplay);
     uint64_t linesWritten() const { return lines_; }
+    // A line from outside the game (the player bot's decisions), in the same
+    // stream: {"t":...,"frame":...,"bot":"<what>"}.
+    void note(const char* key, std::string_view what);
     // A step that ended on a missing reference (the engine reports each cause once):
     //   {"t":2.5,"frame":150,"missing":"missing reference
     //   (Animator)","object":"Player","component":"SpiderBase"}

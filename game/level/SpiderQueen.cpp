@@ -65,6 +65,8 @@ void SpiderQueen::Jump() {
     path = std::move(points);
     eng::Object& self = object();
     const eng::Vec3 d = eng::normalizeOrZero(path.back() - self.position());
+    // Standing on the last point there is no direction to face: she keeps her heading
+    // instead of snapping round to face +z.
     if (d != eng::Vec3(0.0f)) self.setRotation(eng::lookRotation(d, eng::Vec3(0, 1, 0)));
     anim->setTrigger("jump");
     StartJump();

@@ -16,9 +16,9 @@ void BugSpawner::describe(eng::TypeBuilder<BugSpawner>& b) {
     b.field("prefabs", &BugSpawner::prefabs);
     b.field("positions", &BugSpawner::positions);
     b.field("waypoints", &BugSpawner::waypoints);
-    b.field("amounts", &BugSpawner::amounts);
-    b.field("radius", &BugSpawner::radius);
-    b.field("seconds", &BugSpawner::seconds);
+    b.field("amounts", &BugSpawner::amounts, eng::atLeast(0));
+    b.field("radius", &BugSpawner::radius, eng::atLeast(0));
+    b.field("seconds", &BugSpawner::seconds, eng::atLeast(0));
     b.op("UpdateList", &BugSpawner::UpdateList);
 }
 

@@ -44,7 +44,7 @@ void WalkingBug::describeKind(eng::TypeBuilder<T>& b, const char* caption) {
     b.caption(caption);
     b.field("desactives", static_cast<Objects T::*>(&WalkingBug::desactives));
     b.field("spiderwebFX", static_cast<eng::TemplateRef T::*>(&WalkingBug::spiderwebFX));
-    b.field("secondsWait", static_cast<float T::*>(&WalkingBug::secondsWait));
+    b.field("secondsWait", static_cast<float T::*>(&WalkingBug::secondsWait), eng::atLeast(0));
     b.op("NewDestine", static_cast<void (T::*)()>(&WalkingBug::NewDestine));
     b.op("OnCocoon", static_cast<void (T::*)()>(&WalkingBug::OnCocoon));
 }

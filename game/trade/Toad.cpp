@@ -43,6 +43,7 @@ WS_COMPONENT_IMPL(Toad)
 
 void Toad::onFirstFrame() {
     eng::Object& m = model.require();
+    restScale_ = m.localScale();
     anim.reset(m.getInChildren<eng::Animator>(true));
     lstBugs.clear();
     lstBugs.emplace_back(BugType::fly, flyAmount, 0, 0);
@@ -142,11 +143,22 @@ void Toad::AddPayment(Bug& cocoon) {
         tw.move(c, to, 0.25f).onComplete([me, bug] {
             Toad& t = me.require();
             t.Payment(bug.require());
-            eng::tweens(t.scene())
-                .scale(t.model.require(), eng::Vec3(1.1f), 0.75f)
-                .ease(eng::Ease::Punch);
+            t.Pulse();
         });
     });
+}
+
+void Toad::Pulse() {
+    eng::Object& m = model.require();
+    auto& tw = eng::tweens(scene());
+    // Cocoons come every 0.5 s and a pulse lasts 0.75 s: a pulse cut short by the
+    // next would leave the model a little off its size each time, so it restarts
+    // from rest.
+    if (tw.isActive(pulse_)) {
+        tw.cancel(pulse_);
+        m.setLocalScale(restScale_);
+    }
+    pulse_ = tw.scale(m, eng::Vec3(1.1f), 0.75f).ease(eng::Ease::Punch).id();
 }
 
 void Toad::Payment(Bug& cocoon) {

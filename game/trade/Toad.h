@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/tween/Tween.h"
 #include "game/trade/Prices.h"
 
 namespace eng {
@@ -63,11 +64,15 @@ private:
     eng::Routine Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> snapshot);
     void SwitchObjects();
     void setOpen(bool on);
+    // The springy pulse of the model on each payment.
+    void Pulse();
 
     std::vector<Prices> lstBugs;
     eng::Ref<eng::Animator> anim;
     std::vector<eng::Vec3> path;
     bool completed = false;
+    eng::TweenId pulse_ = 0;     // the running payment pulse
+    eng::Vec3 restScale_{1.0f};  // the model's scale between pulses
 };
 
 }  // namespace game

@@ -110,9 +110,12 @@ void TrapSpawner::build() {
     trapMode = true;
     logo->setActive(false);
     eng::Object& parent = trapParent.require();
+    auto& tw = eng::tweens(scene());
+    // A rebuild quicker than the broken web's take-down: that shrink (and the hide at
+    // its end) would take the new web down again, so it stops here.
+    tw.cancel(parent);
     parent.setActive(true);
     parent.setLocalScale(eng::Vec3(0.0f));
-    auto& tw = eng::tweens(scene());
     tw.scale(portal.require(), eng::Vec3(0.0f), 0.5f).ease(eng::Ease::InBack);
     if (vfx) {
         eng::Object& fx = scene().instantiate(vfx, object().position(), eng::Quat(1, 0, 0, 0));

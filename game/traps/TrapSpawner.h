@@ -58,6 +58,7 @@ public:
     bool OnStay() const { return onStay; }
     bool TrapMode() const { return trapMode; }
     float Count() const { return count; }
+    int32_t LevelRequired() const { return levelRequired; }
     Trap* TrapOf() const { return trap.get(); }
 
 private:

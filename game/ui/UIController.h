@@ -30,11 +30,11 @@ public:
     eng::Ref<eng::Button> btnLevel, btnSpeed, btnPower, btnTraps, nestClose, next;
     // Sliders
     eng::Ref<eng::Slider> sliLvl, sliSpeed, sliPower, sliTraps;
+    float coins = 0;  // the displayed coin total
+
     // Purchases: off, a buy button only raises its upgrade event. On, a buy also
     // spends the row's price and (speed, power, traps) raises that upgrade level.
     bool buySpends = false;
-
-    float coins = 0;  // the displayed coin total
 
     // Counts the counter up (or down) by `value` over 0.5 s.
     void UpdateCoin(float value);

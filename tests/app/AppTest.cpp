@@ -230,10 +230,10 @@ TEST(App, UntilWinGivesUpWithCode1WhenNothingWins) {
     EXPECT_EQ(r.err, "webspinner: --until win: the level was not won within 600 s of game time\n");
 }
 
-TEST(App, BotIsAcceptedWithANote) {
+TEST(App, BotPlaysQuietlyOnTheStartUpScene) {
     Result r = run("--headless --bot --until 0.5 --assets assets");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "webspinner: --bot: no player bot yet; ignored\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(App, UntilWinStopsOnTheFrameTheLevelIsWon) {
@@ -433,8 +433,14 @@ TEST(App, NoDisplaySaysHowToGetAPictureOrATrace) {
     Result r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + kBinary + "' --until 0.5",
                    "/usr/bin/env");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err,
-              "webspinner: no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset); "
-              "running headless instead, without a picture (for one: SDL_VIDEODRIVER=offscreen "
-              "webspinner --screenshot FILE --at SECONDS; for the events: --trace -)\n");
+#if WS_HAVE_RENDER
+    const std::string why = "no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)";
+#else
+    const std::string why = "built without a window";
+#endif
+    EXPECT_EQ(
+        r.err,
+        "webspinner: " + why +
+            "; running headless instead, without a picture (for one: SDL_VIDEODRIVER=offscreen "
+            "webspinner --screenshot FILE --at SECONDS; for the events: --trace -)\n");
 }

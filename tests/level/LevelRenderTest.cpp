@@ -168,4 +168,6 @@ TEST_F(LevelRender, TheEndCameraShowsTheNestTheQueenAndTheWall) {
     for (size_t k = 0; k < stones.size(); ++k)
         if (glm::distance(wall->children()[k]->position(), stones[k]) > 0.5f) ++thrown;
     EXPECT_EQ(thrown, stones.size());
+    seconds(1.5f);  // won
+    eng::writePng(render(), dir + "level1_end_win.png");
 }

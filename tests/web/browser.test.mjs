@@ -34,6 +34,12 @@ class Fingers {
 // A walking direction within a degree of +x.
 const alongX = (d) => d[0] > 0.9998 && Math.abs(d[1]) < 1e-3 && Math.abs(d[2]) < 0.018;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits for `n` of the page's animation frames: the game has run a frame on
+// every touch sent before, however slowly the machine draws.
+const frames = (page, n = 3) => page.evaluate((k) => new Promise((resolve) => {
+  const step = () => (--k <= 0 ? resolve() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
 const events = (page, name) => page.evaluate((n) => window.webspinnerTrace.filter((e) => e.event === n), name);
 async function waitForEvent(page, name, count = 1, pred = 'true') {
   await page.waitForFunction(
@@ -127,7 +133,7 @@ test('a finger on the joystick walks the spider, lifting it stops it, a second f
     await waitForEvent(page, 'OnMove', before + 1);
     assert.equal(await page.evaluate(() => mostTouches), 2, 'two fingers were down at once');
     await f.lift(1);
-    await sleep(300);
+    await frames(page);
     assert.deepEqual(await page.evaluate(() => touchesLeft), [1], 'the second finger went, the first stayed');
     const after = (await events(page, 'OnMove')).slice(before);
     for (const m of after) assert.ok(alongX(m.dir), `the second finger does not turn the spider: ${m.dir}`);

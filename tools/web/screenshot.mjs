@@ -1,5 +1,6 @@
-// A picture of the browser build on a phone screen, the joystick held to the
-// right: `node tools/web/screenshot.mjs OUT.png [QUERY]` (default level=1).
+// A picture of the browser build on a phone screen, the joystick held up and
+// to the left: `node tools/web/screenshot.mjs OUT.png [QUERY]` (default
+// level=1; WS_SHOW_TRACE=1 prints the game's events).
 import { launch, openGame, phone } from '../../tests/web/browser.mjs';
 
 const out = process.argv[2];
@@ -9,7 +10,7 @@ if (!out) {
 }
 const s = await launch();
 try {
-  const { page } = await openGame(s.browser, s.url, process.argv[3] || 'level=1');
+  const { page } = await openGame(s.browser, s.url, process.argv[3] || 'level=1&trace=-');
   await page.setViewport({ ...phone, deviceScaleFactor: 1 });
   const cdp = await page.createCDPSession();
   const at = (x, y) => [{ id: 0, x, y, radiusX: 5, radiusY: 5, force: 1 }];
@@ -17,10 +18,11 @@ try {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(x0, y0) });
   for (let i = 1; i <= 10; ++i) {
     await new Promise((r) => setTimeout(r, 60));
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x0 + 4 * i, y0 - 5 * i) });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x0 - 4 * i, y0 - 3 * i) });
   }
   await new Promise((r) => setTimeout(r, 1200));
   await page.screenshot({ path: out });
+  if (process.env.WS_SHOW_TRACE) console.log(await page.evaluate(() => JSON.stringify(window.webspinnerTrace)));
 } finally {
   await s.close();
 }

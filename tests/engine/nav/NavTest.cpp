@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Gizmos.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/loader/SceneLoader.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavAgentType.h"
 #include "engine/nav/NavMeshSettings.h"
@@ -311,6 +313,64 @@ TEST(Navigation, AgentsWalkUpARampOntoARaisedTopButNotUpItsCliffs) {
     w.frames(60 * 8);
     EXPECT_LT(a.object().position().y, 0.2f);
     EXPECT_TRUE(a.pathPartial());
+}
+
+// The path query a walker of its own (the player bot) steers by: corners that go
+// round the wall, from the start to the end; nothing for a point off the mesh.
+TEST(Navigation, FindPathGivesCornersRoundTheWall) {
+    NavWorld w;
+    w.agent({0, 0, -5});  // the scene asks for navigation through its agents
+    w.frames(1);
+    std::vector<eng::Vec3> corners;
+    bool partial = true;
+    ASSERT_TRUE(w.nav().findPath({0, 0, -5}, {0, 0, 5}, corners, &partial));
+    EXPECT_FALSE(partial);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_NEAR(corners.front().z, -5.0f, 0.3f);
+    EXPECT_NEAR(corners.back().z, 5.0f, 0.3f);
+    float length = 0;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        length += glm::distance(corners[i - 1], corners[i]);
+        // No leg of the path crosses the wall.
+        const eng::Vec3 mid = (corners[i - 1] + corners[i]) * 0.5f;
+        EXPECT_FALSE(insideWall(mid));
+    }
+    EXPECT_NEAR(length, w.nav().pathLength({0, 0, -5}, {0, 0, 5}), 0.01f);
+
+    EXPECT_FALSE(w.nav().findPath({0, 0, -5}, {50, 0, 50}, corners));
+    EXPECT_TRUE(corners.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Navigation, SettingsOutOfRangeNameTheFileAndTheField) {
+    struct Case {
+        const char* component;
+        const char* field;
+    };
+    for (const Case& c :
+         {Case{R"({"type": "NavMeshSettings", "cellSize": 0})", "cellSize"},
+          Case{R"({"type": "NavMeshSettings", "maxAgents": 0})", "maxAgents"},
+          Case{R"({"type": "NavAgentType", "avoidanceQuality": 4})", "avoidanceQuality"},
+          Case{R"({"type": "NavAgent", "radius": 0})", "radius"},
+          Case{R"({"type": "NavAgent", "speed": -1})", "speed"},
+          Case{R"({"type": "NavObstacle", "size": [1, -1, 1]})", "size/1"}}) {
+        SCOPED_TRACE(c.component);
+        eng::ComponentRegistry registry;
+        eng::registerEngineTypes(registry);
+        eng::Engine engine;
+        const std::string text =
+            std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}";
+        try {
+            engine.setScene(eng::loadSceneText(engine, registry, text, "nav.json", "", 1));
+            ADD_FAILURE() << "loaded";
+        } catch (const eng::AssetError& e) {
+            EXPECT_EQ(e.file(), "nav.json");
+            EXPECT_EQ(e.pointer(), std::string("/objects/0/components/0/") + c.field);
+        }
+    }
 }
 
 }  // namespace

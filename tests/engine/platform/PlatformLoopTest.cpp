@@ -1,5 +1,6 @@
 // The windowed run's loop, driven offscreen with hand-made SDL events.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -131,7 +132,8 @@ TEST_F(PlatformLoopTest, TheFrameRateCapHoldsFramesApart) {
 
 TEST_F(PlatformLoopTest, AScreenshotEndsTheRunOrSaysWhyItFailed) {
     LoopWorld w;
-    const fs::path png = fs::temp_directory_path() / "ws-platform-loop-shot.png";
+    const fs::path png =
+        fs::temp_directory_path() / ("ws-platform-loop-shot-" + std::to_string(getpid()) + ".png");
     fs::remove(png);
     struct Case {
         std::string file;

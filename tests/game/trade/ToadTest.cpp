@@ -184,6 +184,18 @@ TEST(Toad, AfterTheDepartureTheRestStaysOnTheBackAndNewVisitsAreIgnored) {
     EXPECT_NEAR(w.toad->head->position().y, w.spiderObj->position().y, 0.05f);
 }
 
+TEST(Toad, PaymentPulsesCutShortLeaveTheModelAtItsOwnSize) {
+    // Cocoons arrive 0.5 s apart and each pulse lasts 0.75 s: every pulse is cut
+    // short by the next one, and the model must still end where it began.
+    ToadWorld w(9, 9, 9);
+    const eng::Vec3 rest = w.model->localScale();
+    for (int k = 0; k < 3; ++k) w.carry(BugType::cricket);
+    w.walkIn();
+    w.seconds(4.0f);
+    ASSERT_EQ(w.sold, 3);
+    EXPECT_NEAR(glm::length(w.model->localScale() - rest), 0.0f, 1e-5f);
+}
+
 TEST(Toad, TwoVisitsInARowHandEachCocoonOverOnce) {
     ToadWorld w(5, 5, 5);
     for (int k = 0; k < 3; ++k) w.carry(BugType::cricket);

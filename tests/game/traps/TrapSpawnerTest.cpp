@@ -125,6 +125,24 @@ TEST(TrapSpawner, BreakWhileStandingRebuildsFromZero) {
     EXPECT_NEAR(float(frames) / 60.0f, 1.0f - 0.5f - 1.0f / 60.0f, 0.06f);
 }
 
+TEST(TrapSpawner, AQuickRebuildIsNotUndoneByTheBrokenWebsTakeDown) {
+    // With a build time shorter than the take-down's shrink, a spider still standing
+    // rebuilds the web while the old shrink runs; its end must not take the new web
+    // down again (the spider has left by then, so nothing would build it anew).
+    TrapWorld w(0.2f);
+    w.buildWeb();
+    w.seconds(1);
+    w.gameplay->OnTrapDestroySuccess(int32_t(w.spot->id()));
+    const int frames = standUntilBuilt(w, 1);
+    ASSERT_GT(frames, 0);
+    EXPECT_LT(float(frames) / 60.0f, 0.5f);  // built again before the shrink ended
+    w.walkAway();
+    w.seconds(1);
+    EXPECT_TRUE(w.spot->TrapMode());
+    EXPECT_TRUE(w.trapParent->activeSelf());
+    EXPECT_NEAR(w.trapParent->localScale().x, 1.0f, 1e-4f);
+}
+
 TEST(TrapSpawner, BreakWhileAwayNeedsTheFullTimeAgain) {
     TrapWorld w(1);
     w.buildWeb();
