@@ -1,5 +1,6 @@
 #include "engine/anim/Oscillate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +17,8 @@ void Oscillate::describe(TypeBuilder<Oscillate>& b) {
     b.field("phase", &Oscillate::phase);
     b.field("phaseParam", &Oscillate::phaseParam);
     b.field("whileBool", &Oscillate::whileBool);
+    b.field("whileState", &Oscillate::whileState);
+    b.field("lift", &Oscillate::lift);
 }
 
 WS_COMPONENT_IMPL(Oscillate)
@@ -26,27 +29,32 @@ void Oscillate::onCreate() {
 }
 
 void Oscillate::onFirstFrame() {
-    if (!phaseParam.empty() || !whileBool.empty()) anim_.reset(object().getInParent<Animator>());
-    weight_ = whileBool.empty() ? 1.0f : 0.0f;
+    if (!phaseParam.empty() || !whileBool.empty() || !whileState.empty())
+        anim_.reset(object().getInParent<Animator>());
+    weight_ = whileBool.empty() && whileState.empty() ? 1.0f : 0.0f;
 }
 
 void Oscillate::onFrame() {
     Animator* a = anim_.get();
     float p = phase;
     if (a && !phaseParam.empty()) p += a->getFloat(phaseParam);
-    if (!whileBool.empty()) {
+    if (!whileBool.empty() || !whileState.empty()) {
         // A quarter of a second to start or settle.
-        const float target = a && a->getBool(whileBool) ? 1.0f : 0.0f;
+        const bool on = a && (whileBool.empty() || a->getBool(whileBool)) &&
+                        (whileState.empty() || a->currentState() == whileState);
+        const float target = on ? 1.0f : 0.0f;
         const float step = time().deltaTime * 4.0f;
         weight_ =
             target > weight_ ? std::min(target, weight_ + step) : std::max(target, weight_ - step);
     }
-    const float s = weight_ * std::sin(6.2831853f * float(double(frequency) * time().time + p));
+    const float angle = 6.2831853f * float(double(frequency) * time().time + p);
+    const float s = weight_ * std::sin(angle);
+    const float up = weight_ * std::max(0.0f, std::cos(angle));
     const float len = glm::length(axis);
     Quat swing =
         len > 1e-5f ? glm::angleAxis(glm::radians(degrees * s), axis / len) : Quat(1, 0, 0, 0);
     object().setLocalRotation(restRotation_ * swing);
-    object().setLocalPosition(restPosition_ + move * s);
+    object().setLocalPosition(restPosition_ + move * s + lift * up);
 }
 
 }  // namespace eng

@@ -3,8 +3,11 @@
 // sin-shaped, around the pose it had when made: beating wings, swinging legs, a
 // hovering body. Optionally driven by the Animator on the object or a parent: the
 // float `phaseParam` (in cycles) shifts the phase, so copies do not move in step,
-// and with `whileBool` set the motion runs only while that flag is set and settles
-// back to rest otherwise.
+// with `whileBool` set the motion runs only while that flag is set, and with
+// `whileState` only while the animator plays that state; otherwise it settles back
+// to rest in a quarter of a second. `lift` is added on the half of the cycle in
+// which the bob moves forward (cos > 0), so a foot moved by `move` steps in an arc:
+// lifted as it swings forward, on the ground as it pushes back.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -25,6 +28,8 @@ public:
     float phase = 0.0f;      // in cycles
     std::string phaseParam;  // animator float added to the phase
     std::string whileBool;   // animator flag that must be set; empty: always
+    std::string whileState;  // animator state that must be playing; empty: any
+    Vec3 lift{0.0f};         // raise, local, on the forward half of the cycle
 
     void onCreate() override;
     void onFirstFrame() override;

@@ -64,10 +64,11 @@ struct FieldRule {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     bool aboveMin = false;       // `min` itself is refused
+    bool whole = false;          // a number field that must hold a whole number
     bool assetName = false;      // see isAssetName
     const char* kind = nullptr;  // the kind the docs give, when not the type's ("colour")
 
-    bool ranged() const { return std::isfinite(min) || std::isfinite(max); }
+    bool ranged() const { return std::isfinite(min) || std::isfinite(max) || whole; }
     // "from 3 to 64", "above 0 (at most 1000)", "0 or more", ...; "" without a range.
     std::string describe() const;
 };
@@ -85,6 +86,13 @@ inline FieldRule atLeast(double lo) {
 inline FieldRule above(double lo, double hi = std::numeric_limits<double>::infinity()) {
     FieldRule r = inRange(lo, hi);
     r.aboveMin = true;
+    return r;
+}
+// A whole number kept in a float field (compared for equality, say), `lo` or more.
+inline FieldRule wholeAtLeast(double lo) {
+    FieldRule r = atLeast(lo);
+    r.whole = true;
+    r.kind = "whole number";
     return r;
 }
 // Colour channels, 0 to 1 each.

@@ -23,8 +23,10 @@ inline void checkFieldRule(const FieldRule& rule, const Json& j, FieldReader& r,
             checkFieldRule(rule, j[i], r, p + "/" + std::to_string(i), whole);
     } else if (j.is_number() && rule.ranged()) {
         const double d = j.get<double>();
-        if (d < rule.min || d > rule.max || (rule.aboveMin && d <= rule.min))
-            r.fail(p, std::string(whole ? "expected a whole number " : "expected a number ") +
+        if (d < rule.min || d > rule.max || (rule.aboveMin && d <= rule.min) ||
+            (rule.whole && std::trunc(d) != d))
+            r.fail(p, std::string(whole || rule.whole ? "expected a whole number "
+                                                      : "expected a number ") +
                           rule.describe() + ", got " + ruleNumber(d));
     } else if (j.is_string() && rule.assetName && !isAssetName(j.get<std::string>())) {
         r.fail(p, std::string("bad asset name (") + kAssetNameRule + ")");

@@ -12,6 +12,7 @@ namespace eng {
 
 void Camera::describe(TypeBuilder<Camera>& b) {
     b.field("fov", &Camera::fov, eng::above(0, 179))
+        .field("minHorizontalFov", &Camera::minHorizontalFov, eng::inRange(0, 179))
         .field("near", &Camera::near, eng::above(0))
         .field("far", &Camera::far, eng::above(0))
         .field("skyColor", &Camera::skyColor, eng::colourRule())
@@ -42,12 +43,27 @@ Mat4 projectionMatrix(float fovDegrees, float aspect, float near, float far) {
     return glm::perspectiveLH_NO(glm::radians(fovClamped), std::max(aspect, 1e-4f), n, f);
 }
 
+float fitVerticalFov(float verticalDegrees, float minHorizontalDegrees, float aspect) {
+    float v = std::clamp(verticalDegrees, 1.0f, 179.0f);
+    if (minHorizontalDegrees > 0 && aspect > 0 && std::isfinite(aspect)) {
+        // tan(h/2) = aspect × tan(v/2)
+        const float h = glm::radians(std::min(minHorizontalDegrees, 179.0f));
+        const float needed = glm::degrees(2.0f * std::atan(std::tan(h * 0.5f) / aspect));
+        v = std::clamp(std::max(v, needed), 1.0f, 179.0f);
+    }
+    return v;
+}
+
+float Camera::verticalFov(float aspect) const {
+    return fitVerticalFov(fov, minHorizontalFov, aspect);
+}
+
 Mat4 Camera::view() const {
     return viewMatrix(object().position(), object().rotation());
 }
 
 Mat4 Camera::projection(float aspect) const {
-    return projectionMatrix(fov, aspect, near, far);
+    return projectionMatrix(verticalFov(aspect), aspect, near, far);
 }
 
 Vec3 worldToScreen(const Camera& camera, Vec3 point, Vec2 screenSize) {
@@ -63,7 +79,7 @@ Ray screenToRay(const Camera& camera, Vec2 p, Vec2 screenSize) {
     const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
     const Vec2 ndc(screenSize.x > 0 ? p.x / screenSize.x * 2 - 1 : 0,
                    screenSize.y > 0 ? p.y / screenSize.y * 2 - 1 : 0);
-    const float t = std::tan(glm::radians(std::clamp(camera.fov, 1.0f, 179.0f)) * 0.5f);
+    const float t = std::tan(glm::radians(camera.verticalFov(aspect)) * 0.5f);
     const Vec3 local = glm::normalize(Vec3(ndc.x * t * aspect, ndc.y * t, 1.0f));
     return {camera.object().position(), glm::normalize(camera.object().rotation() * local)};
 }

@@ -19,6 +19,10 @@ class Camera : public Component {
     WS_COMPONENT(Camera)
 public:
     float fov = 50.0f;  // vertical field of view, degrees
+    // The horizontal field of view, in degrees, the camera keeps at least: on a
+    // screen narrower than fov allows (a portrait phone), the vertical field of
+    // view widens until the picture is this wide. 0 keeps `fov` on every screen.
+    float minHorizontalFov = 0.0f;
     float near = 0.1f;
     float far = 300.0f;
     Color skyColor{0.49f, 0.72f, 0.93f, 1.0f};     // clear colour, top of the sky
@@ -29,6 +33,8 @@ public:
     float blendTime = 0.0f;
 
     Mat4 view() const;
+    // The vertical field of view, degrees, used on a screen of this width ÷ height.
+    float verticalFov(float aspect) const;
     Mat4 projection(float aspect) const;
 
     void onEnable() override;
@@ -39,6 +45,9 @@ public:
 Mat4 viewMatrix(Vec3 position, Quat rotation);
 // Perspective for camera space with z forward; clip z from -1 (near) to 1 (far).
 Mat4 projectionMatrix(float fovDegrees, float aspect, float near, float far);
+// The vertical field of view that shows at least `minHorizontalDegrees` across a
+// screen of `aspect` (width ÷ height), and at least `verticalDegrees`; at most 179.
+float fitVerticalFov(float verticalDegrees, float minHorizontalDegrees, float aspect);
 
 // Projects a world point: x, y in pixels from the bottom-left of a screen of
 // `screenSize`, z the distance in front of the camera (z <= 0: behind it,

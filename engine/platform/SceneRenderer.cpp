@@ -491,7 +491,7 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
     const Frustum frustum(viewProj_);
     const Vec3 camFwd = cam->object().forward();
     // Pixels covered by one world unit at distance 1, for picking the detail.
-    const float pixelsPerUnit = float(vp.height) * 0.5f / std::tan(glm::radians(cam->fov) * 0.5f);
+    const float pixelsPerUnit = float(vp.height) * 0.5f / std::tan(glm::radians(cam->verticalFov(aspect)) * 0.5f);
     if (reg) {
         for (MeshRenderer* r : reg->meshes()) {
             if (!r->visible || r->color.a <= 0.0f) continue;
@@ -617,7 +617,7 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
     }
 
     // Threads and webs.
-    const float pixelWorld = 2.0f * std::tan(glm::radians(cam->fov) * 0.5f) / float(vp.height);
+    const float pixelWorld = 2.0f * std::tan(glm::radians(cam->verticalFov(aspect)) * 0.5f) / float(vp.height);
     buildRibbons(scene, camPos_, pixelWorld);
     if (!lineVerts_.empty()) {
         glUseProgram(lineProgram_);

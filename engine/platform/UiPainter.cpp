@@ -323,7 +323,71 @@ void UiPainter::text(ImDrawList& d, const Text& t, float height) {
             ax = 1, ay = 1;
             break;
     }
+    if (t.wrap || t.shrinkToFit) {
+        const FittedText f = fitText(t.text, px, Vec2(r.w(), r.h()), t.wrap, t.shrinkToFit);
+        drawText(d, f.text, f.pixels, Vec2(r.min.x, r.min.y), Vec2(r.w(), r.h()), ax, ay, t.color);
+        return;
+    }
     drawText(d, t.text, px, Vec2(r.min.x, r.min.y), Vec2(r.w(), r.h()), ax, ay, t.color);
+}
+
+UiPainter::FittedText UiPainter::fitText(std::string_view s, float px, Vec2 box, bool wrap,
+                                         bool shrink) const {
+    auto measure = [&](std::string_view line, float size) {
+        return fontFor(size, size >= kBoldFrom)
+            ->CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size())
+            .x;
+    };
+    FittedText out{std::string(s), px, Vec2(0.0f)};
+    // Wrapping at a smaller size may need fewer lines: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        if (wrap) {
+            out.text.clear();
+            size_t start = 0;
+            while (start <= s.size()) {
+                size_t end = s.find('\n', start);
+                if (end == std::string_view::npos) end = s.size();
+                std::string line;
+                size_t w = start;
+                while (w < end) {
+                    size_t we = s.find(' ', w);
+                    if (we == std::string_view::npos || we > end) we = end;
+                    const std::string_view word = s.substr(w, we - w);
+                    std::string tried =
+                        line.empty() ? std::string(word) : line + " " + std::string(word);
+                    if (!line.empty() && measure(tried, out.pixels) > box.x) {
+                        out.text += line + "\n";
+                        line = std::string(word);
+                    } else {
+                        line = std::move(tried);
+                    }
+                    w = we + 1;
+                }
+                out.text += line;
+                if (end < s.size()) out.text += "\n";
+                start = end + 1;
+            }
+        }
+        float widest = 0;
+        int lines = 0;
+        for (size_t a = 0; a <= out.text.size(); ++lines) {
+            size_t e = out.text.find('\n', a);
+            if (e == std::string::npos) e = out.text.size();
+            widest =
+                std::max(widest, measure(std::string_view(out.text).substr(a, e - a), out.pixels));
+            a = e + 1;
+        }
+        out.size = Vec2(widest, out.pixels * 1.15f * float(lines));
+        if (!shrink || (out.size.x <= box.x && out.size.y <= box.y)) break;
+        const float k = std::min(out.size.x > 0 ? box.x / out.size.x : 1.0f,
+                                 out.size.y > 0 ? box.y / out.size.y : 1.0f);
+        out.pixels *= std::clamp(k, 0.05f, 0.999f);
+        if (!wrap) {
+            out.size *= out.pixels / px;
+            break;
+        }
+    }
+    return out;
 }
 
 void UiPainter::worldLabel(ImDrawList& d, const WorldLabel& l, Scene& scene, const Viewport& vp) {

@@ -50,6 +50,17 @@ private:
     void drawText(ImDrawList& d, std::string_view text, float pixels, Vec2 topLeft, Vec2 boxSize,
                   int alignX, int alignY, Color color);
 
+public:
+    // The lines and the font size a text is drawn with in a box of `box` pixels:
+    // wrapped between words if `wrap`, shrunk to fit the box if `shrink`.
+    struct FittedText {
+        std::string text;
+        float pixels;
+        Vec2 size;  // of the widest line × all lines
+    };
+    FittedText fitText(std::string_view text, float pixels, Vec2 box, bool wrap, bool shrink) const;
+
+private:
     struct SizedFont {
         float size;
         bool bold;

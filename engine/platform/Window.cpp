@@ -23,6 +23,16 @@ bool displayConfigured(std::string* why) {
     return false;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's built-in suppressions of every program with a window: the same
+// driver libraries as tests/sanitizer/lsan.supp, so a windowed run of the sanitizer
+// build needs no LSAN_OPTIONS to pass.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\n"
+           "leak:libGLX_mesa.so\nleak:libglapi.so\n";
+}
+#endif
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -29,6 +29,11 @@ float Canvas::scaleFactor() const {
     float s = constantScaleFactor;
     if (scaleMode == CanvasScaleMode::MatchHeight)
         s = referenceResolution.y > 0 ? float(screen.height) / referenceResolution.y : 1.0f;
+    if (scaleMode == CanvasScaleMode::Shrink)
+        s = referenceResolution.x > 0 && referenceResolution.y > 0
+                ? std::min(float(screen.width) / referenceResolution.x,
+                           float(screen.height) / referenceResolution.y)
+                : 1.0f;
     if (touchTargetHeight > 0 && minTouchTargetDp > 0)
         s = std::max(s, minTouchTargetDp * std::max(screen.pixelsPerDp, 0.0f) / touchTargetHeight);
     return s > 0 && std::isfinite(s) ? s : 1.0f;
@@ -40,6 +45,11 @@ Vec2 Canvas::size() const {
 
 Rect Canvas::screenRect() const {
     return Rect{Vec2(0.0f), engine().service<Screen>().size()};
+}
+
+bool Canvas::isPortrait() const {
+    const Vec2 s = size();
+    return s.y > s.x;
 }
 
 bool Canvas::isRoot() const {

@@ -12,13 +12,18 @@ namespace eng {
 enum class CanvasScaleMode : uint8_t {
     ConstantPixelSize,  // scale = scaleFactor field
     MatchHeight,        // scale = screen height / reference height
+    // scale = the smaller of screen width / reference width and screen height /
+    // reference height: the reference rectangle always fits on the screen, in
+    // landscape and in portrait alike.
+    Shrink,
 };
 template <>
 struct EnumNames<CanvasScaleMode> {
     static const std::vector<std::pair<const char*, CanvasScaleMode>>& get() {
         static const std::vector<std::pair<const char*, CanvasScaleMode>> v{
             {"constant", CanvasScaleMode::ConstantPixelSize},
-            {"matchHeight", CanvasScaleMode::MatchHeight}};
+            {"matchHeight", CanvasScaleMode::MatchHeight},
+            {"shrink", CanvasScaleMode::Shrink}};
         return v;
     }
 };
@@ -45,6 +50,8 @@ public:
     Rect screenRect() const;
     // A canvas under another canvas is an ordinary element of that one.
     bool isRoot() const;
+    // Taller than wide, in canvas units: the layouts' portrait placements apply.
+    bool isPortrait() const;
     // Puts the canvas object at the origin with the scale factor.
     void layout();
 

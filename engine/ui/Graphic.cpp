@@ -66,6 +66,8 @@ void Text::describe(TypeBuilder<Text>& b) {
     b.field("text", &Text::text);
     b.field("fontSize", &Text::fontSize, eng::above(0, 1000));
     b.field("alignment", &Text::alignment);
+    b.field("wrap", &Text::wrap);
+    b.field("shrinkToFit", &Text::shrinkToFit);
 }
 WS_COMPONENT_IMPL(Text)
 

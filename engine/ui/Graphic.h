@@ -109,6 +109,11 @@ public:
     std::string text;
     float fontSize = 24.0f;  // in the element's units
     TextAlignment alignment = TextAlignment::Center;
+    // Breaks lines between words so that each fits the element's width.
+    bool wrap = false;
+    // Draws the text smaller than fontSize when it would not fit the element's
+    // rectangle (after wrapping), never larger.
+    bool shrinkToFit = false;
 
     void setText(std::string t) { text = std::move(t); }
 };

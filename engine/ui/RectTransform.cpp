@@ -4,6 +4,7 @@
 
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PortraitLayout.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -38,6 +39,10 @@ Vec2 RectTransform::anchorInParent() const {
 
 void RectTransform::layout() {
     if (Canvas* c = object().get<Canvas>(); c && c->isRoot()) return;  // the canvas places itself
+    if (PortraitLayout* p = object().get<PortraitLayout>(); p && p->enabled()) {
+        const Canvas* c = canvas();
+        if (p->apply(*this, c && c->isPortrait())) hasWritten_ = false;  // the new placement wins
+    }
     const Vec3 local = object().localPosition();
     const Vec2 a = anchorInParent();
     if (hasWritten_ && local != written_) {

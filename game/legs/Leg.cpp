@@ -17,7 +17,8 @@ void Leg::describe(eng::TypeBuilder<Leg>& b) {
     b.field("speedCurve", &Leg::speedCurve);
     b.field("heightCurve", &Leg::heightCurve);
     b.field("tipMaxHeight", &Leg::tipMaxHeight);
-    b.field("tipAnimationTime", &Leg::tipAnimationTime);
+    // A step with no time would take its single sample at lift-off: the foot never moves.
+    b.field("tipAnimationTime", &Leg::tipAnimationTime, eng::above(0));
     b.field("ikOffset", &Leg::ikOffset);
     b.field("tipMoveDist", &Leg::tipMoveDist);
     b.field("maxRayDist", &Leg::maxRayDist);

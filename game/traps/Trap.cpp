@@ -14,8 +14,10 @@
 namespace game {
 
 void Trap::describe(eng::TypeBuilder<Trap>& b) {
-    b.field("maxWeigth", &Trap::maxWeigth);
-    b.field("maxResistence", &Trap::maxResistence);
+    b.field("maxWeigth", &Trap::maxWeigth, eng::atLeast(0));
+    // The web breaks when its catches equal this (plus the traps level): a fraction
+    // would never be met, and the web would stay used up for good.
+    b.field("maxResistence", &Trap::maxResistence, eng::wholeAtLeast(0));
     b.field("midPoint", &Trap::midPoint);
     b.field("amount", &Trap::amount);
     b.field("tresistance", &Trap::tresistance);

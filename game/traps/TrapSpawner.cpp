@@ -19,7 +19,7 @@ namespace game {
 
 void TrapSpawner::describe(eng::TypeBuilder<TrapSpawner>& b) {
     b.field("trapParent", &TrapSpawner::trapParent);
-    b.field("coldDown", &TrapSpawner::coldDown);
+    b.field("coldDown", &TrapSpawner::coldDown, eng::atLeast(0));
     b.field("portal", &TrapSpawner::portal);
     b.field("logo", &TrapSpawner::logo);
     b.field("vfx", &TrapSpawner::vfx);

@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(BothLevels, BotWinsLevel,
 
 // After a win the bot presses the win panel's next button and plays the other level.
 TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
-    // Seed 1 wins level 1 at 315 s (see BotWinsLevel): 25 s more see the next level
+    // Seed 1 wins level 1 at 396.5 s (see BotWinsLevel): 23 s more see the next level
     // played, without a second whole level (this test runs under the sanitizers too).
-    const Ran r = webspinner("--headless --bot --level 1 --seed 1 --until 340 --trace -");
+    const Ran r = webspinner("--headless --bot --level 1 --seed 1 --until 420 --trace -");
     ASSERT_EQ(r.code, 0);
     const std::vector<json> trace = parseTrace(r.out);
     size_t i = 0;
@@ -147,7 +147,7 @@ TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
         return i < trace.size();
     };
     ASSERT_TRUE(find([](const json& j) { return j.value("event", "") == "OnWin"; }))
-        << "no win by 340 s: if level 1 now takes longer, give this run more time";
+        << "no win by 420 s: if level 1 now takes longer, give this run more time";
     const double win = trace[i]["t"].get<double>();
     ASSERT_TRUE(find([](const json& j) { return j.value("bot", "") == "level won: next"; }));
     ASSERT_TRUE(find([](const json& j) { return j.value("scene", -1) == 2; }));
@@ -155,8 +155,8 @@ TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
     EXPECT_GT(trace[i]["t"].get<double>() - win, 1.0);
     EXPECT_LT(trace[i]["t"].get<double>() - win, 5.0);
     ASSERT_TRUE(find([](const json& j) { return j.value("bot", "") == "level 2: play"; }));
-    // ...and walks there, through the joystick of the new level.
-    EXPECT_TRUE(find([](const json& j) { return j.value("event", "") == "OnMove"; }));
+    // ...and a web of level 2 built and at work.
+    EXPECT_TRUE(find([](const json& j) { return j.value("event", "") == "OnCocoonProgress"; }));
 }
 
 // The same seed and the same input give the same trace, byte for byte: for the
@@ -182,7 +182,7 @@ TEST(Determinism, SameSeedAndInputGiveTheSameTrace) {
 TEST(Determinism, GoldenFingerprintOfAFixedBotRun) {
     const Ran r = webspinner("--headless --bot --level 1 --until 60 --seed 1 --trace -");
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(fingerprint(r.out), 0xa5ca015d0ffa7cb3ull)
+    EXPECT_EQ(fingerprint(r.out), 0xbe334b78a30f3918ull)
         << "the bot's 60 s on level 1 changed: if the game changed on purpose, put " << std::hex
         << fingerprint(r.out) << " here and say so in the commit";
 }

@@ -1,5 +1,5 @@
 // Oscillate: a sin swing and bob around the rest pose, phase from the animator,
-// and motion only while an animator flag is set.
+// motion only while an animator flag is set or a state plays, and the step arc.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +76,52 @@ TEST(Oscillate, MovesOnlyWhileItsFlagIsSetAndSettlesBack) {
     w.engine.runFrames(20, kFrame);  // a quarter second to settle
     EXPECT_NEAR(w.bob(), 0.0f, 1e-5f);
     EXPECT_NEAR(w.angle(), 0.0f, 1e-3f);
+}
+
+TEST(Oscillate, MovesOnlyWhileItsAnimatorStatePlays) {
+    World w;
+    w.osc->whileState = "onTrap";
+    w.engine.runFrames(30, kFrame);
+    EXPECT_FLOAT_EQ(w.bob(), 0.0f);  // another state: at rest
+    w.anim->play("onTrap");
+    w.engine.runFrames(30, kFrame);
+    float most = 0;
+    for (int f = 0; f < 60; ++f) {
+        w.engine.runFrames(1, kFrame);
+        most = std::max(most, std::abs(w.bob()));
+    }
+    EXPECT_GT(most, 0.45f);
+    w.anim->play("onCocoon");
+    w.engine.runFrames(20, kFrame);
+    EXPECT_NEAR(w.bob(), 0.0f, 1e-5f);
+    // Both conditions must hold when both are named.
+    w.osc->whileBool = "walk";
+    w.anim->play("onTrap");
+    w.engine.runFrames(30, kFrame);
+    EXPECT_NEAR(w.bob(), 0.0f, 1e-5f);
+}
+
+TEST(Oscillate, LiftsOnlyWhileSwingingForwardSoAFootStepsInAnArc) {
+    World w;
+    w.osc->degrees = 0;
+    w.osc->move = {0, 0, 0.5f};
+    w.osc->lift = {0, 0.2f, 0};
+    float lastZ = 3.0f, highest = 0;
+    w.engine.runFrames(1, kFrame);
+    lastZ = w.wing->localPosition().z;
+    for (int f = 0; f < 60; ++f) {
+        w.engine.runFrames(1, kFrame);
+        const float c = std::cos(6.2831853f * float(w.engine.time().time));
+        const float up = w.wing->localPosition().y - 2.0f;
+        EXPECT_NEAR(up, 0.2f * std::max(0.0f, c), 1e-4f);
+        const float z = w.wing->localPosition().z;
+        if (z < lastZ - 1e-4f) {
+            EXPECT_NEAR(up, 0.0f, 0.02f);  // pushing back: on the ground
+        }
+        lastZ = z;
+        highest = std::max(highest, up);
+    }
+    EXPECT_GT(highest, 0.19f);
 }
 
 }  // namespace

@@ -287,6 +287,41 @@ TEST(WorldToScreen, ProjectsLikeTheCameraSees) {
     EXPECT_NEAR(back.z, 12.0f * glm::dot(ray.direction, w.cam->object().forward()), 1e-3f);
 }
 
+TEST(Camera, KeepsItsMinimumHorizontalFovOnTallScreens) {
+    World w;
+    w.cam->fov = 50;
+    w.cam->minHorizontalFov = 70;
+    w.cam->object().setPosition({0, 0, 0});  // looking along +z
+    struct Case {
+        const char* what;
+        eng::Vec2 screen;
+        float horizontal;  // degrees the picture spans across
+        float vertical;
+    };
+    // tan(25°) × 16/9 = tan(39.66°): a 16:9 window already shows 79.3° across.
+    const Case cases[] = {
+        {"desktop 16:9 keeps fov", {1280, 720}, 79.32f, 50.0f},
+        {"phone sideways keeps fov", {844, 390}, 90.52f, 50.0f},
+        {"square widens to 70 across", {500, 500}, 70.0f, 70.0f},
+        {"phone upright widens to 70 across", {390, 844}, 70.0f, 113.16f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const float aspect = k.screen.x / k.screen.y;
+        EXPECT_NEAR(w.cam->verticalFov(aspect), k.vertical, 0.01f);
+        // A point at the half-width angle lands on the screen's right edge.
+        const float half = glm::radians(k.horizontal * 0.5f);
+        const Vec3 edge = eng::worldToScreen(*w.cam, {std::tan(half) * 10, 0, 10}, k.screen);
+        EXPECT_NEAR(edge.x, k.screen.x, 0.5f);
+        const eng::Ray ray = eng::screenToRay(*w.cam, {k.screen.x, k.screen.y * 0.5f}, k.screen);
+        EXPECT_NEAR(glm::degrees(std::atan2(ray.direction.x, ray.direction.z)), k.horizontal * 0.5f,
+                    0.01f);
+    }
+    w.cam->minHorizontalFov = 0;  // off: the vertical field of view on every screen
+    EXPECT_FLOAT_EQ(w.cam->verticalFov(390.0f / 844.0f), 50.0f);
+    EXPECT_FLOAT_EQ(eng::fitVerticalFov(50, 178.9f, 0.01f), 179.0f);  // never past 179
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "GlFixture.h"
@@ -128,6 +129,54 @@ TEST_F(GlTest, SliderTextAndWorldLabelDraw) {
     target.setPosition({0, 0, -10});
     (void)renderToImage(*u.scene);
     EXPECT_EQ(gl().uiPainter().drawnCount(), 2);
+}
+
+TEST_F(GlTest, TextWrapsAndShrinksToItsBox) {
+    const eng::UiPainter& p = gl().uiPainter();
+    struct Case {
+        const char* what;
+        const char* text;
+        float px;
+        eng::Vec2 box;
+        bool wrap, shrink;
+        int lines;     // in the fitted text; -1: several, 0: any
+        bool smaller;  // drawn below px
+    };
+    const Case cases[] = {
+        {"fits: left as it is", "NEST", 30, {300, 60}, true, true, 1, false},
+        {"too wide: shrunk to the width", "WEBSPINNER", 110, {310, 130}, false, true, 1, true},
+        {"wrapped between words",
+         "spin the prey, carry the cocoons, grow the nest",
+         40,
+         {320, 200},
+         true,
+         false,
+         -1,
+         false},
+        {"wrapped, then shrunk to the height",
+         "spin the prey, carry the cocoons, grow the nest",
+         40,
+         {320, 60},
+         true,
+         true,
+         0,
+         true},
+        {"one long word is never split", "WEBSPINNER", 110, {100, 300}, true, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto f = p.fitText(c.text, c.px, c.box, c.wrap, c.shrink);
+        const int lines = 1 + int(std::count(f.text.begin(), f.text.end(), '\n'));
+        if (c.lines > 0) EXPECT_EQ(lines, c.lines) << f.text;
+        if (c.lines < 0) EXPECT_GT(lines, 1) << f.text;
+        if (c.lines < 0) EXPECT_GT(lines, 1) << f.text;
+        EXPECT_EQ(f.pixels < c.px, c.smaller);
+        if (c.shrink) {
+            EXPECT_LE(f.size.x, c.box.x + 0.5f);
+            EXPECT_LE(f.size.y, c.box.y + 0.5f);
+        }
+        if (c.wrap && lines > 1) EXPECT_LE(f.size.x, c.box.x + 0.5f);
+    }
 }
 
 TEST_F(GlTest, FontsLoadFromDebian) {

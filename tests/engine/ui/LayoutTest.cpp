@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/ui/PortraitLayout.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ TEST(Canvas, ScaleFactorByMode) {
         {2400, 360, eng::CanvasScaleMode::MatchHeight, 1, 0.5f},  // width does not matter
         {1920, 1080, eng::CanvasScaleMode::ConstantPixelSize, 2, 2.0f},
         {1920, 0, eng::CanvasScaleMode::MatchHeight, 1, 1.0f},  // a minimised window: no zero
+        {1280, 720, eng::CanvasScaleMode::Shrink, 1, 1.0f},
+        {390, 844, eng::CanvasScaleMode::Shrink, 1, 390.0f / 1280.0f},  // upright: by width
+        {2560, 720, eng::CanvasScaleMode::Shrink, 1, 1.0f},             // wide: by height
+        {1920, 0, eng::CanvasScaleMode::Shrink, 1, 1.0f},
     };
     for (const Case& c : cases) {
         UiWorld w(c.w, c.h);
@@ -37,6 +42,46 @@ TEST(Canvas, ScaleFactorByMode) {
         EXPECT_FLOAT_EQ(w.canvas->scaleFactor(), c.expected) << c.w << "x" << c.h;
         EXPECT_EQ(w.canvas->object().localScale(), Vec3(c.expected));
         EXPECT_EQ(w.canvas->object().position(), Vec3(0.0f));
+    }
+}
+
+TEST(Canvas, TouchFloorHoldsInEveryScaleMode) {
+    // The smallest control is 80 units tall and must keep 48 dp at 3 pixels a dp.
+    for (auto mode : {eng::CanvasScaleMode::MatchHeight, eng::CanvasScaleMode::Shrink}) {
+        UiWorld w(1170, 2532);
+        w.engine.service<eng::Screen>().pixelsPerDp = 3;
+        w.canvas->scaleMode = mode;
+        w.canvas->touchTargetHeight = 80;
+        w.canvas->minTouchTargetDp = 48;
+        w.frame();
+        EXPECT_GE(w.canvas->scaleFactor() * 80 / 3, 48.0f - 1e-3f);
+    }
+}
+
+TEST(PortraitLayout, PlacesTheElementItsOwnWayOnATallCanvasOnly) {
+    UiWorld w(1280, 720);
+    eng::Object& e = w.element("E", nullptr, {0, 1}, {0, 1}, {16, -14}, {200, 80});
+    auto& p = e.add<eng::PortraitLayout>();
+    p.anchor = {0.5f, 0};
+    p.pivot = {0.5f, 0};
+    p.anchoredPosition = {0, 20};
+    p.size = {0, 60};  // 0: keeps the width
+    struct Step {
+        int w, h;
+        Vec2 pivotAt, size;  // canvas scale 1: pixels
+    };
+    const Step steps[] = {
+        {1280, 720, {16, 706}, {200, 80}},
+        {720, 1280, {360, 20}, {200, 60}},  // turned upright
+        {1280, 720, {16, 706}, {200, 80}},  // and back
+    };
+    w.canvas->scaleMode = eng::CanvasScaleMode::ConstantPixelSize;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h);
+        w.engine.service<eng::Screen>().setSize(s.w, s.h);
+        w.frame();
+        EXPECT_EQ(xy(e), s.pivotAt);
+        EXPECT_EQ(e.get<eng::RectTransform>()->screenRect().size, s.size);
     }
 }
 

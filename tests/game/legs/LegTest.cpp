@@ -5,7 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Gizmos.h"
+#include "engine/loader/SceneLoader.h"
+#include "game/GameTypes.h"
 #include "tests/game/legs/LegWorld.h"
 
 namespace {
@@ -190,6 +193,28 @@ TEST(Leg, MissingReferencesEndTheStepAtHand) {
     w.scene->destroy(leg.rayOrigin.require());
     w.frames(3);
     EXPECT_GE(w.scene->missingReferences(), 1u);
+}
+
+TEST(Leg, AStepTimeOfZeroOrLessFailsTheLoadNamingTheField) {
+    // With no time a step has a single sample at its start: the foot would never move.
+    for (const char* time : {"0", "-0.15"}) {
+        eng::ComponentRegistry registry;
+        eng::registerEngineTypes(registry);
+        game::registerGameTypes(registry);
+        eng::Engine engine;
+        const std::string text =
+            std::string(R"({"objects": [{"name": "Body"}, {"name": "Leg", "components": [)"
+                        R"({"type": "Leg", "bodyTransform": "Body", "tipAnimationTime": )") +
+            time + "}]}]}";
+        try {
+            eng::loadSceneText(engine, registry, text, "legs.json", "", 1);
+            ADD_FAILURE() << time << ": loaded";
+        } catch (const eng::AssetError& e) {
+            EXPECT_EQ(e.file(), "legs.json");
+            EXPECT_EQ(e.pointer(), "/objects/1/components/0/tipAnimationTime");
+            EXPECT_EQ(e.message().rfind("expected a number above 0", 0), 0u) << e.message();
+        }
+    }
 }
 
 TEST(Leg, DrawsItsFootGroundPointAndTargetInTheOverlay) {

@@ -244,3 +244,32 @@ TEST(LegsLevel, TheStartUpSpiderStandsOnItsFeet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Carried cocoons stack on the spider's anchor: it must ride on the posed body, over
+// the abdomen, however far the body trails or tilts while the spider walks.
+TEST(LegsLevel, TheCocoonAnchorRidesOnTheBodyAsItWalks) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        Level l(level);
+        eng::Object& anchor = l.player->get<game::SpiderBase>()->cocoons.require();
+        eng::Object* abdomen = l.body().child("Abdomen");
+        ASSERT_NE(abdomen, nullptr);
+        l.engine.runFrames(30, kDt);
+        game::Gameplay::I().OnMoveSuccess({0.6f, 0, 0.8f}, 1.0f);
+        float worst = 0, trail = 0;
+        for (int f = 0; f < 120; ++f) {
+            l.engine.frame(kDt);
+            const Vec3 d = anchor.position() - abdomen->position();
+            worst = std::max(worst, std::hypot(d.x, d.z));
+            EXPECT_GT(d.y, 0.2f);  // above the abdomen, not inside it
+            const Vec3 lag = l.body().position() - l.player->position();
+            trail = std::max(trail, std::hypot(lag.x, lag.z));
+        }
+        EXPECT_GT(trail, 0.1f);   // the body does trail the spider's root...
+        EXPECT_LT(worst, 0.12f);  // ...and the anchor stays over the abdomen all the same
+    }
+}
+
+}  // namespace

@@ -1,10 +1,12 @@
 // Spiders dressed from SpiderModel recolour the model's own body parts (under its
 // Rig) rather than adding parts of their own beside it, and without stepping legs
-// their feet go where the model goes.
+// their feet go where the model goes; walking, their feet swing in two groups.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -51,6 +53,62 @@ TEST(SpiderLooks, DressedSpidersRecolourTheModelsBody) {
         engine.frame(1.0f / 60);
         EXPECT_NEAR(glm::length(model->inverseTransformPoint(tip->position()) - onModel), 0.0f,
                     1e-4f);
+    }
+}
+
+TEST(SpiderLooks, WalkingSpidersSwingTheirFeetInTwoAlternatingGroups) {
+    struct Case {
+        const char* templateName;
+        const char* model;     // path of the SpiderModel inside the template
+        const char* animator;  // the object holding the animator
+    };
+    for (const Case& k :
+         {Case{"SlaveSpider", "S/Model", "S"}, Case{"SpiderQueen", "S/Model/Spider", "S/Model"}}) {
+        SCOPED_TRACE(k.templateName);
+        eng::ComponentRegistry registry;
+        eng::registerEngineTypes(registry);
+        game::registerGameTypes(registry);
+        eng::Engine engine;
+        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
+        engine.service<eng::AssetPaths>().dir = assets;
+        const std::string text =
+            std::string(R"({"objects": [{"name": "S", "template": ")") + k.templateName + "\"}]}";
+        engine.setScene(eng::loadSceneText(engine, registry, text, "walk.json", assets, 1));
+        eng::Scene& scene = *engine.scene();
+        const std::string targets = std::string(k.model) + "/Targets/";
+        const char* order[] = {"L1", "R1", "R2", "L2", "L3", "R3", "R4", "L4"};  // even | odd
+        std::vector<eng::Object*> feet;
+        for (const char* n : order) feet.push_back(scene.find(targets + n));
+        for (auto* f : feet) ASSERT_NE(f, nullptr);
+        eng::Animator* anim = scene.find(k.animator)->get<eng::Animator>();
+        ASSERT_NE(anim, nullptr);
+        engine.runFrames(2, 1.0f / 60);
+        std::vector<eng::Vec3> rest;
+        for (auto* f : feet) rest.push_back(f->localPosition());
+
+        anim->setFloat("walk", 1.0f);
+        engine.runFrames(30, 1.0f / 60);
+        ASSERT_EQ(anim->currentState(), "walk");
+        float swing = 0, lift = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            engine.frame(1.0f / 60);
+            const float lead = feet[0]->localPosition().z - rest[0].z;
+            for (size_t i = 0; i < feet.size(); ++i) {
+                const eng::Vec3 d = feet[i]->localPosition() - rest[i];
+                // Each group moves together, the two groups against each other.
+                EXPECT_NEAR(d.z, i % 2 == 0 ? lead : -lead, 1e-4f) << order[i];
+                EXPECT_GE(d.y, -1e-5f);  // lifted, never pushed into the ground
+                lift = std::max(lift, d.y);
+            }
+            swing = std::max(swing, std::abs(lead));
+        }
+        EXPECT_GT(swing, 0.1f);
+        EXPECT_GT(lift, 0.08f);
+
+        anim->setFloat("walk", 0.0f);  // stopping: the feet settle back to where they stand
+        engine.runFrames(30, 1.0f / 60);
+        for (size_t i = 0; i < feet.size(); ++i)
+            EXPECT_NEAR(glm::length(feet[i]->localPosition() - rest[i]), 0.0f, 1e-5f) << order[i];
     }
 }
 

@@ -45,6 +45,39 @@ TEST(Trap, AcceptsWithinWeightAndCatchesLeft) {
     }
 }
 
+TEST(Trap, LimitsAndBuildTimeThatCannotWorkFailTheLoadNamingTheField) {
+    struct Case {
+        const char* name;
+        float coldDown, maxWeigth, maxResistence;
+        const char* field;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Catches count in whole steps and the break test is an equality: a fraction
+        // would leave the web used up and never broken.
+        {"fractional catches", 3, 5, 2.5f, "/maxResistence",
+         "expected a whole number 0 or more, got 2.5"},
+        {"negative catches", 3, 5, -1, "/maxResistence",
+         "expected a whole number 0 or more, got -1"},
+        {"negative weight limit", 3, -1, 3, "/maxWeigth", "expected a number 0 or more, got -1"},
+        {"negative build time", -1, 5, 3, "/coldDown", "expected a number 0 or more, got -1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TrapWorld w(c.coldDown, 1, c.maxWeigth, c.maxResistence);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const eng::AssetError& e) {
+            EXPECT_EQ(e.file(), "traps.json") << c.name;
+            const std::string pointer = e.pointer();
+            EXPECT_EQ(pointer.substr(pointer.rfind('/')), c.field) << c.name;
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+    }
+    // Whole catches, no weight and no build time are all fine.
+    TrapWorld w(0, 1, 0, 0);
+    EXPECT_EQ(w.web->AddBug(w.prey(0).object(), 0), false);  // no catches at all
+}
+
 TEST(Trap, PreyWalkingIntoTheWebIsOfferedAndKept) {
     TrapWorld w(0.5f, 1, 3, 3);
     w.buildWeb();
