@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
             maxObj = std::max(maxObj, s.objects);
         }
         const double growth = n >= 2 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0;
-        std::printf("%.1f h of game time in %.1f s (%.0fx real time), %d levels won\n", hours, wall,
+        std::printf("%.2f h of game time in %.1f s (%.0fx real time), %d levels won\n", hours, wall,
                     hours * 3600 / wall, session.wins());
         std::printf(
             "resident memory %.2f MB at the start, %.2f MB at the end; after %.0f min: %+.3f MB an "
