@@ -1,6 +1,8 @@
 # Quick start: `make play` builds and runs the game, `make test` runs every test.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Extra configure flags, e.g. CMAKE_ARGS=-DWS_WERROR=ON (CI).
+CMAKE_ARGS ?=
 
 .PHONY: deps deps-web play test release debug asan clang headless test-asan test-headless bench clean web web-serve test-web fuzz fuzz-short fuzz-long
 
@@ -8,7 +10,7 @@ deps:
 	@bash scripts/deps.sh
 
 build/%/CMakeCache.txt: | deps
-	cmake --preset $* >/dev/null
+	cmake --preset $* $(CMAKE_ARGS) >/dev/null
 
 release: deps build/release/CMakeCache.txt
 	cmake --build build/release -j $(JOBS)
@@ -78,6 +80,9 @@ fuzz-long: fuzz
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+format-check:
+	@bash scripts/check-format.sh
 
 clean:
 	rm -rf build

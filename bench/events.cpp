@@ -11,10 +11,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/alloc/AllocCounter.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
-
 
 namespace {
 

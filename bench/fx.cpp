@@ -34,11 +34,12 @@ void BM_ParticleStreams(benchmark::State& state) {
     const size_t inFlight = scene.system<eng::FxRegistry>().particleCount();
     const uint64_t before = eng::allocationCount();
     for (auto _ : state) engine.frame(1.0f / 60.0f);
-    state.counters["allocs"] =
-        benchmark::Counter(double(eng::allocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(double(eng::allocationCount() - before),
+                                                  benchmark::Counter::kAvgIterations);
     state.counters["particles"] = double(inFlight);
-    state.counters["per_particle"] = benchmark::Counter(
-        double(inFlight), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_particle"] =
+        benchmark::Counter(double(inFlight), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ void BM_SlavesWalkToTheNest(benchmark::State& state) {
             if (s.findFirst<game::SpiderSlave>() == nullptr) break;
         }
     }
-    state.counters["frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate |
-                                                                     benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frames_per_walk"] = double(frames) / double(state.iterations());
 }
 
@@ -79,9 +79,8 @@ void BM_LevelIdle(benchmark::State& state) {
         level.wander(rnd);
         level.engine->frame(kFrame);
     }
-    state.counters["frame"] = benchmark::Counter(double(state.iterations()),
-                                                 benchmark::Counter::kIsRate |
-                                                     benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

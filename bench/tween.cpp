@@ -1,5 +1,7 @@
 // Cost of the tween step: many running tweens advanced by one frame, and the
 // heap allocations that step makes once the tweens are running.
+#include "engine/tween/Tween.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,10 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/core/Engine.h"
 #include "engine/alloc/AllocCounter.h"
-#include "engine/tween/Tween.h"
-
+#include "engine/core/Engine.h"
 
 namespace {
 

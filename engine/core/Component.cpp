@@ -11,11 +11,21 @@ namespace eng {
 
 Component::~Component() = default;
 
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->scene().engine(); }
-const Time& Component::time() const { return engine().time(); }
-Random& Component::random() const { return engine().random(); }
-float Component::deltaTime() const { return engine().time().deltaTime; }
+Scene& Component::scene() const {
+    return object_->scene();
+}
+Engine& Component::engine() const {
+    return object_->scene().engine();
+}
+const Time& Component::time() const {
+    return engine().time();
+}
+Random& Component::random() const {
+    return engine().random();
+}
+float Component::deltaTime() const {
+    return engine().time().deltaTime;
+}
 
 bool Component::isLive() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
@@ -33,10 +43,18 @@ void Component::setEnabled(bool on) {
         scene().disableHook(*this);
 }
 
-void Component::invoke(std::string_view op, float delay) { scene().invoke(*this, op, delay); }
-void Component::cancelInvoke(std::string_view op) { scene().cancelInvoke(*this, op); }
-void Component::cancelInvoke() { scene().cancelInvoke(*this, {}); }
-bool Component::isInvoking(std::string_view op) const { return scene().isInvoking(*this, op); }
+void Component::invoke(std::string_view op, float delay) {
+    scene().invoke(*this, op, delay);
+}
+void Component::cancelInvoke(std::string_view op) {
+    scene().cancelInvoke(*this, op);
+}
+void Component::cancelInvoke() {
+    scene().cancelInvoke(*this, {});
+}
+bool Component::isInvoking(std::string_view op) const {
+    return scene().isInvoking(*this, op);
+}
 
 void Component::startRoutine(Routine routine) {
     if (destroyed_) return;
@@ -45,10 +63,13 @@ void Component::startRoutine(Routine routine) {
 
 void Component::startRoutine(std::string_view name) {
     auto* r = type().routine(name);
-    if (!r) throw std::invalid_argument(type().name + " has no sequence named " + std::string(name));
+    if (!r)
+        throw std::invalid_argument(type().name + " has no sequence named " + std::string(name));
     startRoutine((*r)(*this));
 }
 
-void Component::stopAllRoutines() { scene().scheduler().cancelOwner(id()); }
+void Component::stopAllRoutines() {
+    scene().scheduler().cancelOwner(id());
+}
 
 }  // namespace eng

@@ -34,7 +34,8 @@ public:
 
     virtual const TypeInfo& type() const = 0;
 
-    uint32_t id() const { return life_->id; }
+    uint32_t id() const { return id_; }
+    HandleKey handleKey() const { return handle_.key(); }
     Object& object() const { return *object_; }
     Scene& scene() const;
     Engine& engine() const;
@@ -63,7 +64,11 @@ public:
     void startRoutine(std::string_view name);
     void stopAllRoutines();
 
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    // Made on first use (an event subscription watching this one); dies with it.
+    const std::shared_ptr<LifeToken>& lifeToken() const {
+        if (!life_) life_ = std::make_shared<LifeToken>(LifeToken{id_});
+        return life_;
+    }
 
     // The per-frame hooks a class overrides. The scene calls each hook only on
     // the components whose class overrides it, so a component without a frame
@@ -102,8 +107,7 @@ public:
             m |= kHookAfterFrame;
         }
         if constexpr (requires { &T::onDrawGizmos; }) {
-            if constexpr (!std::is_same_v<decltype(&T::onDrawGizmos),
-                                          void (Component::*)(Gizmos&)>)
+            if constexpr (!std::is_same_v<decltype(&T::onDrawGizmos), void (Component::*)(Gizmos&)>)
                 m |= kHookGizmos;
         } else {
             m |= kHookGizmos;
@@ -135,16 +139,18 @@ public:
 private:
     friend class Scene;
     friend class Object;
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    HandleSlot handle_;
+    uint32_t id_ = 0;
+    mutable std::shared_ptr<LifeToken> life_;
     Object* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;    // onCreate has run
-    bool started_ = false;    // onFirstFrame has run
+    bool created_ = false;  // onCreate has run
+    bool started_ = false;  // onFirstFrame has run
     bool startQueued_ = false;
     bool enabledHookRan_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     uint8_t hooks_ = kAllHooks;
-    size_t slot_ = 0;  // index in the scene's component list
+    size_t slot_ = 0;                     // index in the scene's component list
     uint32_t hookSlot_[kHookCount] = {};  // index in the scene's list of each hook
 };
 
@@ -152,24 +158,26 @@ private:
 
 // Declares the reflection entry point of a component class. Put in the class body;
 // define `void T::describe(eng::TypeBuilder<T>&)` and WS_COMPONENT_IMPL(T) in the .cpp.
-#define WS_COMPONENT(T)                                                          \
-    friend class ::eng::Component; /* finds which hooks T overrides */           \
-                                                                                 \
-public:                                                                          \
-    [[maybe_unused]] static constexpr const char* kKindName = #T;                \
-    static const ::eng::TypeInfo& staticType();                                  \
-    const ::eng::TypeInfo& type() const override { return staticType(); }        \
-    static void describe(::eng::TypeBuilder<T>& b);                              \
-                                                                                 \
+#define WS_COMPONENT(T)                                                \
+    friend class ::eng::Component; /* finds which hooks T overrides */ \
+                                                                       \
+public:                                                                \
+    [[maybe_unused]] static constexpr const char* kKindName = #T;      \
+    static const ::eng::TypeInfo& staticType();                        \
+    const ::eng::TypeInfo& type() const override {                     \
+        return staticType();                                           \
+    }                                                                  \
+    static void describe(::eng::TypeBuilder<T>& b);                    \
+                                                                       \
 private:
 
 // For abstract components: reflection without a factory.
-#define WS_ABSTRACT_COMPONENT(T)                                                 \
-    friend class ::eng::Component; /* finds which hooks T overrides */           \
-                                                                                 \
-public:                                                                          \
-    [[maybe_unused]] static constexpr const char* kKindName = #T;                \
-    static const ::eng::TypeInfo& staticType();                                  \
-    static void describe(::eng::TypeBuilder<T>& b);                              \
-                                                                                 \
+#define WS_ABSTRACT_COMPONENT(T)                                       \
+    friend class ::eng::Component; /* finds which hooks T overrides */ \
+                                                                       \
+public:                                                                \
+    [[maybe_unused]] static constexpr const char* kKindName = #T;      \
+    static const ::eng::TypeInfo& staticType();                        \
+    static void describe(::eng::TypeBuilder<T>& b);                    \
+                                                                       \
 private:

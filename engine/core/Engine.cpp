@@ -36,12 +36,17 @@ void Engine::noteMissing(MissingReport report) {
     onMissingReference.raise(report);
 }
 
-Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
+// Tears the current scene down, keeping the count of its missing references.
+void Engine::unloadScene() {
     if (scene_) {
         scene_->unload();
         missingFromOldScenes_ += scene_->missingReferences();
         scene_.reset();
     }
+}
+
+Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
+    unloadScene();
     scene_ = std::move(scene);
     for (auto& f : onSceneLoaded) f(*scene_);
     return *scene_;
@@ -51,11 +56,7 @@ void Engine::loadSceneNow(int buildIndex) {
     if (!factory_) throw std::logic_error("no scene factory set");
     pendingLoad_ = -1;
     // The old level goes first, so its state never meets the new one.
-    if (scene_) {
-        scene_->unload();
-        missingFromOldScenes_ += scene_->missingReferences();
-        scene_.reset();
-    }
+    unloadScene();
     std::unique_ptr<Scene> next = factory_(*this, buildIndex);
     if (!next) throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
     scene_ = std::move(next);

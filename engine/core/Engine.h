@@ -95,6 +95,8 @@ public:
     void noteMissing(MissingReport report);
 
 private:
+    void unloadScene();
+
     EngineOptions options_;
     Time time_;
     Random random_;

@@ -93,7 +93,8 @@ void Object::setPosition(Vec3 p) {
 }
 
 void Object::setRotation(Quat q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    localRotation_ =
+        parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
 }
 
 Object* Object::child(std::string_view n) const {
@@ -151,6 +152,8 @@ Component& Object::addComponent(std::unique_ptr<Component> c, bool awaken) {
     return ref;
 }
 
-void Object::destroy() { scene_->destroy(*this); }
+void Object::destroy() {
+    scene_->destroy(*this);
+}
 
 }  // namespace eng

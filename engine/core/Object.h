@@ -22,9 +22,14 @@ public:
     Object& operator=(const Object&) = delete;
     ~Object();
 
-    uint32_t id() const { return life_->id; }
+    uint32_t id() const { return id_; }
+    HandleKey handleKey() const { return handle_.key(); }
     Scene& scene() const { return *scene_; }
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    // Made on first use (an event subscription watching this one); dies with it.
+    const std::shared_ptr<LifeToken>& lifeToken() const {
+        if (!life_) life_ = std::make_shared<LifeToken>(LifeToken{id_});
+        return life_;
+    }
     Ref<Object> ref() { return Ref<Object>(this); }
 
     std::string name;
@@ -68,7 +73,9 @@ public:
     void rotateLocal(Vec3 axis, float degrees) {
         setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), axis));
     }
-    void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0)) { setRotation(lookRotation(target - position(), up)); }
+    void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0)) {
+        setRotation(lookRotation(target - position(), up));
+    }
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
@@ -144,7 +151,9 @@ private:
     }
     void propagateActivation(bool wasActive);
 
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    HandleSlot handle_;
+    uint32_t id_ = 0;
+    mutable std::shared_ptr<LifeToken> life_;
     Scene* scene_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;

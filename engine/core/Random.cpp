@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Random::setSeed(uint64_t seed) {
@@ -40,9 +42,13 @@ int Random::range(int min, int max) {
     return int(int64_t(min) + int64_t((uint64_t(nextU32()) * span) >> 32));
 }
 
-float Random::value() { return float(double(nextU32()) / 4294967295.0); }
+float Random::value() {
+    return float(double(nextU32()) / 4294967295.0);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 Vec3 Random::insideUnitSphere() {
     for (;;) {

@@ -43,11 +43,21 @@ void Scheduler::start(Routine routine, uint32_t owner) {
 void Scheduler::wait(Routine::Handle h, WaitKind kind, double amount) {
     double due = 0;
     switch (kind) {
-        case WaitKind::GameTime: due = time_.time + amount; break;
-        case WaitKind::RealTime: due = time_.unscaledTime + amount; break;
-        case WaitKind::WallMs: due = time_.wallMs + amount; break;
-        case WaitKind::NextFrame: due = double(time_.frameCount); break;
-        case WaitKind::AfterPhysics: due = double(time_.physicsStepCount); break;
+        case WaitKind::GameTime:
+            due = time_.time + amount;
+            break;
+        case WaitKind::RealTime:
+            due = time_.unscaledTime + amount;
+            break;
+        case WaitKind::WallMs:
+            due = time_.wallMs + amount;
+            break;
+        case WaitKind::NextFrame:
+            due = double(time_.frameCount);
+            break;
+        case WaitKind::AfterPhysics:
+            due = double(time_.physicsStepCount);
+            break;
     }
     waits_.push_back({h, h.promise().owner, kind, due});
 }
@@ -96,12 +106,17 @@ void Scheduler::resumeWhere(bool afterPhysics) {
         p.h = {};
         resume(h);
     }
-    waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [](const Pending& p) { return !p.h; }),
-                 waits_.end());
+    waits_.erase(
+        std::remove_if(waits_.begin(), waits_.end(), [](const Pending& p) { return !p.h; }),
+        waits_.end());
 }
 
-void Scheduler::resumeAfterPhysics() { resumeWhere(true); }
-void Scheduler::resumeFrame() { resumeWhere(false); }
+void Scheduler::resumeAfterPhysics() {
+    resumeWhere(true);
+}
+void Scheduler::resumeFrame() {
+    resumeWhere(false);
+}
 
 void Scheduler::cancelOwner(uint32_t owner) {
     for (auto& p : waits_) {
@@ -113,7 +128,8 @@ void Scheduler::cancelOwner(uint32_t owner) {
 }
 
 size_t Scheduler::pending() const {
-    return size_t(std::count_if(waits_.begin(), waits_.end(), [](const Pending& p) { return bool(p.h); }));
+    return size_t(
+        std::count_if(waits_.begin(), waits_.end(), [](const Pending& p) { return bool(p.h); }));
 }
 
 }  // namespace eng

@@ -14,6 +14,55 @@
 
 namespace eng {
 
+// Freed sequence frames by size, kept for reuse (one thread, like the engine).
+class FramePool {
+public:
+    void* take(std::size_t size) {
+        for (auto& b : buckets_)
+            if (b.size == size && !b.free.empty()) {
+                void* p = b.free.back();
+                b.free.pop_back();
+                return p;
+            }
+        return ::operator new(size);
+    }
+    void give(void* p, std::size_t size) {
+        for (auto& b : buckets_)
+            if (b.size == size) {
+                if (b.free.size() < kKeep) {
+                    b.free.push_back(p);
+                    return;
+                }
+                ::operator delete(p);
+                return;
+            }
+        if (buckets_.size() < kBuckets) {
+            buckets_.push_back({size, {}});
+            buckets_.back().free.reserve(kKeep);
+            buckets_.back().free.push_back(p);
+            return;
+        }
+        ::operator delete(p);
+    }
+    ~FramePool() {
+        for (auto& b : buckets_)
+            for (void* p : b.free) ::operator delete(p);
+    }
+
+private:
+    static constexpr std::size_t kKeep = 256, kBuckets = 32;
+    struct Bucket {
+        std::size_t size;
+        std::vector<void*> free;
+    };
+    std::vector<Bucket> buckets_;
+};
+
+inline FramePool& framePool() {
+    static FramePool pool;
+    return pool;
+}
+
 struct Time;
 class Component;
 class Scheduler;
@@ -32,6 +81,12 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+
+        // Sequence frames come from a pool of freed frames of the same size, so
+        // a component that starts a sequence every few frames (a leg's step)
+        // allocates only until the pool holds what it needs at once.
+        static void* operator new(std::size_t size) { return framePool().take(size); }
+        static void operator delete(void* p, std::size_t size) { framePool().give(p, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -52,16 +52,23 @@ Scene::~Scene() {
     teardown();
 }
 
+uint64_t Scene::nextTreeVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 // ---- objects ----
 
 void Scene::registerObject(Object& o) {
-    o.life_->id = engine_.nextId();
+    o.id_ = engine_.nextId();
+    if (o.life_) o.life_->id = o.id_;
     objectById_[o.id()] = &o;
     treeChanged();
 }
 
 void Scene::registerComponent(Component& c) {
-    c.life_->id = engine_.nextId();
+    c.id_ = engine_.nextId();
+    if (c.life_) c.life_->id = c.id_;
     componentById_[c.id()] = &c;
     c.slot_ = components_.size();
     components_.push_back(&c);

@@ -140,8 +140,10 @@ public:
     // Counts changes to the tree: objects made or destroyed, re-parented, shown
     // or hidden; components added, enabled, disabled or destroyed. Caches of
     // what the tree holds (the UI's draw order, shown states) compare it.
+    // Numbers are never reused across scenes, so a cache keyed on (scene,
+    // version) cannot mistake a new scene at the same address for the old one.
     uint64_t treeVersion() const { return treeVersion_; }
-    void treeChanged() { ++treeVersion_; }
+    void treeChanged() { treeVersion_ = nextTreeVersion(); }
     // Destroys every object now (the destructor does it too). The engine calls it
     // before reading the count, so misses in destroy hooks at a scene load are kept.
     void unload() { teardown(); }
@@ -195,7 +197,8 @@ private:
     std::map<std::string, Object*> templates_;
     std::vector<std::string> loadWarnings_;
     uint64_t missingReferences_ = 0;
-    uint64_t treeVersion_ = 1;
+    uint64_t treeVersion_ = nextTreeVersion();
+    static uint64_t nextTreeVersion();
     size_t liveComponentCount_ = 0;
     bool tearingDown_ = false;
     bool componentsDirty_ = false;

@@ -8,8 +8,8 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/core/Chars.h"
 #include "engine/core/AssetFile.h"
+#include "engine/core/Chars.h"
 
 namespace eng {
 

@@ -38,8 +38,9 @@ void Collider::onDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (Rigidbody* rb : object().getAll<Rigidbody>())
-        if (rb->isLive()) return rb;
+    for (auto& c : object().components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && !rb->destroyed() && rb->isLive())
+            return rb;
     return nullptr;
 }
 

@@ -812,9 +812,10 @@ void PhysicsWorld::afterPhysicsStep() {
     // Compare with the last step; deliver in collider id order. `pairs_` holds the
     // overlaps whose enter was delivered, so a collider leaving the world during these
     // deliveries ends exactly those.
-    const std::vector<Pair> old = pairs_;
-    std::vector<std::pair<Pair, Event>> events;
-    events.reserve(found_.size() + old.size());
+    oldPairs_ = pairs_;
+    const std::vector<Pair>& old = oldPairs_;
+    std::vector<std::pair<Pair, Event>>& events = events_;
+    events.clear();
     size_t a = 0, b = 0;
     while (a < found_.size() || b < old.size()) {
         if (b == old.size() || (a < found_.size() && found_[a] < old[b])) {
@@ -857,10 +858,16 @@ void PhysicsWorld::deliver(const Pair& p, Event e) {
 }
 
 void PhysicsWorld::deliverTo(Object& o, const Pair& p, uint32_t otherId, Event e) {
-    std::vector<uint32_t> ids;
-    ids.reserve(o.components().size());
-    for (auto& c : o.components()) ids.push_back(c->id());
-    for (uint32_t id : ids) {
+    const size_t first = deliverIds_.size();
+    for (auto& c : o.components()) deliverIds_.push_back(c->id());
+    const size_t last = deliverIds_.size();
+    struct Pop {
+        std::vector<uint32_t>& v;
+        size_t n;
+        ~Pop() { v.resize(n); }
+    } pop{deliverIds_, first};
+    for (size_t k = first; k < last; ++k) {
+        const uint32_t id = deliverIds_[k];
         if (e != Event::Leave && !pairCurrent(p)) return;  // ended by an earlier call
         Component* c = scene_.findComponent(id);
         auto* other = dynamic_cast<Collider*>(scene_.findComponent(otherId));

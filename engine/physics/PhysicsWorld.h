@@ -152,6 +152,10 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<Pair> pairs_;  // overlaps after the last step, sorted
     std::vector<Pair> found_;  // scratch
+    // Scratch lists kept between steps, so a steady step allocates nothing.
+    std::vector<Pair> oldPairs_;
+    std::vector<std::pair<Pair, Event>> events_;
+    std::vector<uint32_t> deliverIds_;  // a stack: a delivery may start another
 };
 
 }  // namespace eng

@@ -493,6 +493,13 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
     // Pixels covered by one world unit at distance 1, for picking the detail.
     const float pixelsPerUnit = float(vp.height) * 0.5f / std::tan(glm::radians(cam->verticalFov(aspect)) * 0.5f);
     if (reg) {
+        // Room for every renderer (and its shadow) up front: the lists stop
+        // growing as things come into view, so a steady frame allocates nothing.
+        const size_t n = reg->meshes().size();
+        items_.reserve(n);
+        shadowInstances_.reserve(n);
+        instances_.reserve(2 * n);
+        batches_.reserve(n);
         for (MeshRenderer* r : reg->meshes()) {
             if (!r->visible || r->color.a <= 0.0f) continue;
             const Mat4 model = r->object().localToWorld();

@@ -455,9 +455,15 @@ void UiPainter::paint(Scene& scene, ImDrawList& d, const Viewport& vp) {
     drawn_ = 0;
     const float h = float(vp.height);
     // World labels sit under the screen UI.
-    for (WorldImage* w : scene.findAll<WorldImage>())
+    if (labelsScene_ != &scene || labelsVersion_ != scene.treeVersion()) {
+        worldImages_ = scene.findAll<WorldImage>();
+        worldLabels_ = scene.findAll<WorldLabel>();
+        labelsScene_ = &scene;
+        labelsVersion_ = scene.treeVersion();
+    }
+    for (WorldImage* w : worldImages_)
         if (w->shown()) worldImage(d, *w, scene, vp);
-    for (WorldLabel* l : scene.findAll<WorldLabel>())
+    for (WorldLabel* l : worldLabels_)
         if (l->shown()) worldLabel(d, *l, scene, vp);
     auto* ui = scene.findSystem<UiSystem>();
     if (!ui) return;

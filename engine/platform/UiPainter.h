@@ -69,6 +69,11 @@ private:
     std::vector<SizedFont> fonts_;
     std::string fontWarning_;
     int drawn_ = 0;
+    // The scene's world images and labels, found again only when its tree changed.
+    const Scene* labelsScene_ = nullptr;
+    uint64_t labelsVersion_ = 0;
+    std::vector<WorldImage*> worldImages_;
+    std::vector<WorldLabel*> worldLabels_;
 };
 
 }  // namespace eng

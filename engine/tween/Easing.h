@@ -2,9 +2,14 @@
 // Easing curves: map a tween's progress t in [0, 1] to eased progress, the
 // fraction of the way from the start value to the target.
 //
-// Sine, quad and back follow Robert Penner's equations (back overshoot
-// s = 1.70158, in-out back s = 1.70158 * 1.525). Every curve is 0 at t = 0;
-// all but the two springy ones are 1 at t = 1.
+// The curves, for t in [0, 1]:
+//   inSine = 1 - cos(t pi/2), outSine = sin(t pi/2), inOutSine = (1 - cos(pi t)) / 2
+//   inQuad = t^2, outQuad = 1 - (1 - t)^2,
+//   inOutQuad = 2 t^2 below t = 1/2, else 1 - (2 - 2t)^2 / 2
+//   inBack = (s + 1) t^3 - s t^2, outBack = 1 + (s + 1) (t - 1)^3 + s (t - 1)^2
+//   with the overshoot s = 1.70158; inOutBack is inBack on the first half and
+//   outBack on the second, each squeezed into its half, with s = 1.70158 * 1.525.
+// Every curve is 0 at t = 0; all but the two springy ones are 1 at t = 1.
 //
 // The springy curves are pulses that settle back where they started, so a
 // tween with them ends at its start value:

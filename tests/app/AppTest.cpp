@@ -430,6 +430,9 @@ TEST(App, SnapshotWritesTheSceneAtTheGivenTimeAndEndsTheRun) {
 
 // `make play` with no display runs headless and says how to see the game anyway.
 TEST(App, NoDisplaySaysHowToGetAPictureOrATrace) {
+#if !WS_HAVE_RENDER
+    GTEST_SKIP() << "built without a window: there is no display to miss";
+#endif
     Result r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + kBinary + "' --until 0.5",
                    "/usr/bin/env");
     EXPECT_EQ(r.code, 0);

@@ -182,7 +182,7 @@ TEST(Determinism, SameSeedAndInputGiveTheSameTrace) {
 TEST(Determinism, GoldenFingerprintOfAFixedBotRun) {
     const Ran r = webspinner("--headless --bot --level 1 --until 60 --seed 1 --trace -");
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(fingerprint(r.out), 0xbe334b78a30f3918ull)
+    EXPECT_EQ(fingerprint(r.out), 0xc8ff160b850daad9ull)
         << "the bot's 60 s on level 1 changed: if the game changed on purpose, put " << std::hex
         << fingerprint(r.out) << " here and say so in the commit";
 }

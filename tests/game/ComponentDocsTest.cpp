@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameTypes.h"

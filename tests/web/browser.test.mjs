@@ -80,10 +80,11 @@ test('level 1 draws at phone size, the spider on the ground', async () => {
     assert.deepEqual(size, [phone.width * phone.deviceScaleFactor, phone.height * phone.deviceScaleFactor]);
     await sleep(500);
     const shot = await page.screenshot({ encoding: 'base64' });
-    // Open ground at the left edge, level with the spider; the camera keeps
-    // the spider in the middle, a little below the centre.
-    const ground = await boxColour(page, shot, 0.04, 0.4, 20, null);
-    const spider = await boxColour(page, shot, 0.5, 0.53, 40, ground.mean);
+    // Open ground at the left edge, a little below the spider; the camera keeps
+    // the spider in the middle, just below the centre (upright, the camera widens
+    // its view to keep the level's width, so the spider stands near the centre).
+    const ground = await boxColour(page, shot, 0.04, 0.6, 20, null);
+    const spider = await boxColour(page, shot, 0.5, 0.51, 40, ground.mean);
     assert.ok(ground.mean[1] > ground.mean[0] && ground.mean[1] > ground.mean[2], `ground is green: ${ground.mean}`);
     assert.ok(spider.farShare > 0.3, `the spider stands out from the ground: ${JSON.stringify(spider)}`);
     // Turned sideways, the canvas follows the window.

@@ -141,11 +141,16 @@ TEST(InputScript, MissingFileOrFolderIsAnAssetError) {
 
 // A UTF-8 byte-order mark at the start (some editors write one) is not part of the script.
 TEST(InputScript, AByteOrderMarkIsSkipped) {
-    const InputScript s = InputScript::parse("\xef\xbb\xbf" "# recorded\n0.5 keydown A\n", "bom.txt");
+    const InputScript s = InputScript::parse(
+        "\xef\xbb\xbf"
+        "# recorded\n0.5 keydown A\n",
+        "bom.txt");
     ASSERT_EQ(s.events().size(), 1u);
     EXPECT_EQ(s.events()[0].time, 0.5);
     // Only at the very start: elsewhere it is a fault like any stray word.
-    EXPECT_THROW(InputScript::parse("0.5 keydown A\n\xef\xbb\xbf" "1 keyup A\n", "bom.txt"),
+    EXPECT_THROW(InputScript::parse("0.5 keydown A\n\xef\xbb\xbf"
+                                    "1 keyup A\n",
+                                    "bom.txt"),
                  eng::AssetError);
 }
 

@@ -148,7 +148,8 @@ TEST_F(PlatformLoopTest, AScreenshotEndsTheRunOrSaysWhyItFailed) {
         auto loop = open(w.engine, o);
         EXPECT_EQ(loop->run(), c.code);
         EXPECT_EQ(loop->error().empty(), c.code == 0);
-        EXPECT_LT(w.engine.time().time, o.screenshotAt + 0.1);
+        // The shot's frame ends the run (a frame lasts at most 0.25 s of game time).
+        EXPECT_LT(w.engine.time().time, o.screenshotAt + 0.3);
     }
     EXPECT_GT(fs::file_size(png), 100u);
     fs::remove(png);

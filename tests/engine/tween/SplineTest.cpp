@@ -22,7 +22,8 @@ void expectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
 }
 
 TEST(Spline, MatchesTheReferenceCurves) {
-    const std::string path = std::string(WS_SOURCE_DIR) + "/tests/fixtures/reference/catmull_rom.json";
+    const std::string path =
+        std::string(WS_SOURCE_DIR) + "/tests/fixtures/reference/catmull_rom.json";
     std::ifstream in(path);
     ASSERT_TRUE(in) << "cannot open " << path;
     const auto doc = nlohmann::json::parse(in);
