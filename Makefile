@@ -4,7 +4,7 @@ ARGS ?=
 # Extra configure flags, e.g. CMAKE_ARGS=-DWS_WERROR=ON (CI).
 CMAKE_ARGS ?=
 
-.PHONY: deps deps-web play test release debug asan clang headless test-asan test-headless bench clean web web-serve test-web
+.PHONY: deps deps-web play test release debug asan clang headless test-asan test-headless bench clean web web-serve test-web fuzz fuzz-short fuzz-long
 
 deps:
 	@bash scripts/deps.sh
@@ -65,6 +65,18 @@ web-serve: web
 test-web: web build/debug/CMakeCache.txt
 	cmake --build build/debug -j $(JOBS) --target webspinner
 	WS_NATIVE=build/debug/webspinner node --test tests/web/
+
+# The libFuzzer harnesses (clang, ASan + UBSan) and their runs: about a minute
+# in all for CI, or MINUTES shared by the harnesses (scripts/fuzz.sh).
+fuzz: deps build/fuzz/CMakeCache.txt
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+
+fuzz-short: fuzz
+	bash scripts/fuzz.sh short
+
+MINUTES ?= 30
+fuzz-long: fuzz
+	bash scripts/fuzz.sh long $(MINUTES)
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
