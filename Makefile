@@ -39,8 +39,11 @@ play: deps build/release/CMakeCache.txt
 test: debug
 	ctest --test-dir build/debug --output-on-failure -j $(JOBS)
 
+# The GL driver rasterises on the test's own thread and keeps no shader-cache
+# thread here: the leak checker stops every thread at exit, and the driver's
+# worker threads have made it crash there now and then.
 test-asan: asan
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
 test-headless: headless
 	ctest --test-dir build/headless --output-on-failure -j $(JOBS)
