@@ -51,6 +51,12 @@ public:
     // The carried cocoons, bottom first. Replacing the list keeps indexCocoon equal
     // to its length.
     const std::vector<eng::Ref<Bug>>& LstCocoons() const { return lstCocoons; }
+    // Whether this cocoon is still on the back (a sale may have taken it already).
+    bool carries(const Bug& cocoon) const {
+        for (const eng::Ref<Bug>& b : lstCocoons)
+            if (b.get() == &cocoon) return true;
+        return false;
+    }
     void LstCocoons(std::vector<eng::Ref<Bug>> list);
 
     // Steering, from Gameplay's events.

@@ -98,10 +98,7 @@ eng::Routine Seller::Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>
         if (!s || !bug) continue;
         // Another sale over the same back (the spider left and came back) may have
         // taken this cocoon already: only a cocoon still on the back is handed over.
-        const auto& back = s->LstCocoons();
-        const bool onBack = std::any_of(back.begin(), back.end(),
-                                        [bug](const eng::Ref<Bug>& b) { return b.get() == bug; });
-        if (!onBack) continue;
+        if (!s->carries(*bug)) continue;
         s->ClearList(*bug);
         AddPayment(*bug);
     }

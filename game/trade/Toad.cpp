@@ -120,10 +120,7 @@ eng::Routine Toad::Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> 
         Bug* bug = ref.get();
         if (!s || !bug) continue;
         // A second sale over the same back may have taken this cocoon already.
-        const auto& back = s->LstCocoons();
-        const bool onBack = std::any_of(back.begin(), back.end(),
-                                        [bug](const eng::Ref<Bug>& b) { return b.get() == bug; });
-        if (!onBack) continue;
+        if (!s->carries(*bug)) continue;
         s->ClearList(*bug);
         AddPayment(*bug);
     }
