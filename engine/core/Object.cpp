@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Scene.h"
 
@@ -52,26 +53,46 @@ void Object::propagateActivation(bool wasActive) {
     }
 }
 
-Mat4 Object::localMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+uint64_t Object::transformClock_ = 0;
+
+const Mat4& Object::cachedLocal() const {
+    if (localDirty_) {
+        Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+        local_ = glm::scale(m, localScale_);
+        localDirty_ = false;
+    }
+    return local_;
 }
 
-Mat4 Object::localToWorld() const {
-    Mat4 m = localMatrix();
-    for (const Object* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-    return m;
+const Mat4& Object::cachedWorld() const {
+    if (worldAt_ != 0 && unmovedSince(worldAt_)) return world_;
+    // Multiplied from this object up, in the order the parents are met.
+    Mat4 m = cachedLocal();
+    for (const Object* p = parent_; p; p = p->parent_) m = p->cachedLocal() * m;
+    world_ = m;
+    worldAt_ = transformClock_;
+    return world_;
+}
+
+const Mat4& Object::cachedInverse() const {
+    if (inverseAt_ != 0 && unmovedSince(inverseAt_)) return inverse_;
+    inverse_ = glm::inverse(cachedWorld());
+    inverseAt_ = transformClock_;
+    return inverse_;
 }
 
 Vec3 Object::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.0f));
+    return Vec3(parent_->cachedWorld() * Vec4(localPosition_, 1.0f));
 }
 
 Quat Object::rotation() const {
+    if (rotationAt_ != 0 && unmovedSince(rotationAt_)) return rotation_;
     Quat q = localRotation_;
     for (const Object* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    return glm::normalize(q);
+    rotation_ = glm::normalize(q);
+    rotationAt_ = transformClock_;
+    return rotation_;
 }
 
 Vec3 Object::lossyScale() const {
@@ -82,19 +103,22 @@ Vec3 Object::lossyScale() const {
 
 void Object::setPosition(Vec3 p) {
     if (!parent_) {
-        localPosition_ = p;
+        setLocalPosition(p);
         return;
     }
     // Under a parent scaled to nothing every local position maps to the same
     // world point: keep the local one rather than inverting a singular matrix.
-    Mat4 m = parent_->localToWorld();
+    const Mat4& m = parent_->cachedWorld();
     if (std::abs(glm::determinant(m)) < 1e-12f) return;
-    localPosition_ = Vec3(glm::inverse(m) * Vec4(p, 1.0f));
+    setLocalPosition(Vec3(parent_->cachedInverse() * Vec4(p, 1.0f)));
 }
 
 void Object::setRotation(Quat q) {
-    localRotation_ =
+    const Quat r =
         parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    if (std::memcmp(&r, &localRotation_, sizeof r) == 0) return;
+    localRotation_ = r;
+    moved();
 }
 
 Object* Object::child(std::string_view n) const {
@@ -129,12 +153,13 @@ void Object::setParent(Object* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     scene_->treeChanged();
+    moved();  // the chain of parents changed
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                           ps.z != 0 ? ws.z / ps.z : ws.z);
+        setLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     propagateActivation(was);
 }
@@ -143,6 +168,7 @@ Component& Object::addComponent(std::unique_ptr<Component> c, bool awaken) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
+    forgetLookups();
     scene_->treeChanged();
     scene_->registerComponent(ref);
     if (awaken && !dormant_) {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, activation, a transform and components.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,13 +50,29 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    // Writing the value already held (bit for bit) keeps the cached matrices.
+    void setLocalPosition(Vec3 p) {
+        if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return;
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(Quat q) {
+        q = glm::normalize(q);
+        if (std::memcmp(&q, &localRotation_, sizeof q) == 0) return;
+        localRotation_ = q;
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;
+        localScale_ = s;
+        moved();
+    }
 
-    Mat4 localMatrix() const;
-    Mat4 localToWorld() const;
-    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    // The matrices and the world rotation are cached until this object or one
+    // of its parents moves; a read only walks up the parents to check.
+    Mat4 localMatrix() const { return cachedLocal(); }
+    Mat4 localToWorld() const { return cachedWorld(); }
+    Mat4 worldToLocal() const { return cachedInverse(); }
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
@@ -100,20 +117,38 @@ public:
     }
     Component& addComponent(std::unique_ptr<Component> c, bool awaken);
 
+    // The first live component that is a T. The answer (found or not) is kept
+    // per type in a small cache that any change to the object's components
+    // clears, so repeated lookups skip the casts.
     template <class T>
     T* get() const {
+        const void* key = &LookupKey<T>::key;
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        Lookup& slot = lookups_[nextLookup_++ % kLookups];
+        slot.key = key;
+        slot.found = static_cast<void*>(found);
+        return found;
     }
     template <class T>
     std::vector<T*> getAll() const {
         std::vector<T*> out;
+        getAll<T>(out);
+        return out;
+    }
+    // Appends to a caller-owned buffer (kept between frames, no allocation once grown).
+    template <class T>
+    void getAll(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->destroyed())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
     }
     // On this object or its descendants, depth first; hidden children are
     // skipped unless asked for.
@@ -131,6 +166,11 @@ public:
         collect<T>(out, includeInactive);
         return out;
     }
+    // Appends to a caller-owned buffer.
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        collect<T>(out, includeInactive);
+    }
     template <class T>
     T* getInParent() const {
         for (const Object* o = this; o; o = o->parent_)
@@ -146,10 +186,41 @@ private:
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : getAll<T>()) out.push_back(t);
+        getAll<T>(out);
         for (Object* ch : children_) ch->collect<T>(out, includeInactive);
     }
     void propagateActivation(bool wasActive);
+
+    // Transform caches. Every change of a local placement (or of the parent)
+    // takes a new number from one clock; a world cache is good while no
+    // object up the chain has a number above the one it was made at.
+    static uint64_t transformClock_;
+    void moved() {
+        stamp_ = ++transformClock_;
+        localDirty_ = true;
+    }
+    const Mat4& cachedLocal() const;
+    const Mat4& cachedWorld() const;
+    const Mat4& cachedInverse() const;
+    bool unmovedSince(uint64_t at) const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (o->stamp_ > at) return false;
+        return true;
+    }
+
+    // Component lookups by type; see get().
+    template <class T>
+    struct LookupKey {
+        static constexpr char key = 0;
+    };
+    struct Lookup {
+        const void* key = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr unsigned kLookups = 4;
+    void forgetLookups() {
+        for (Lookup& l : lookups_) l = Lookup{};
+    }
 
     HandleSlot handle_;
     uint32_t id_ = 0;
@@ -166,6 +237,18 @@ private:
     bool destroyPending_ = false;
     mutable bool shownCached_ = false;
     mutable uint64_t shownVersion_ = 0;  // tree version shownCached_ was read at
+
+    uint64_t stamp_ = ++transformClock_;
+    mutable bool localDirty_ = true;
+    mutable Mat4 local_{1.0f};
+    mutable uint64_t worldAt_ = 0;  // 0: never computed
+    mutable Mat4 world_{1.0f};
+    mutable uint64_t inverseAt_ = 0;
+    mutable Mat4 inverse_{1.0f};
+    mutable uint64_t rotationAt_ = 0;
+    mutable Quat rotation_{1, 0, 0, 0};
+    mutable Lookup lookups_[kLookups];
+    mutable uint8_t nextLookup_ = 0;
 };
 
 }  // namespace eng

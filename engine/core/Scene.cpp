@@ -158,6 +158,7 @@ Object& Scene::cloneTree(const Object& src, Object* parent, RefRemap& map,
     o.localPosition_ = src.localPosition_;
     o.localRotation_ = src.localRotation_;
     o.localScale_ = src.localScale_;
+    o.moved();
     map.objects[src.id()] = &o;
     for (auto& sc : src.components_) {
         if (sc->destroyed_) continue;
@@ -209,6 +210,7 @@ void Scene::markDestroy(Object& o) {
     treeChanged();
     o.destroyPending_ = true;
     for (auto& c : o.components_) c->destroyed_ = true;
+    o.forgetLookups();
     for (Object* ch : o.children_) markDestroy(*ch);
 }
 
@@ -221,6 +223,7 @@ void Scene::destroy(Object& o) {
 void Scene::destroy(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    if (c.object_) c.object_->forgetLookups();
     treeChanged();
     componentDestroyQueue_.push_back(&c);
 }
@@ -242,6 +245,7 @@ void Scene::finishDestroy(Component& c) {
 void Scene::eraseObject(Object& o) {
     for (Object* ch : o.children_) {
         ch->parent_ = nullptr;
+        ch->moved();
         eraseObject(*ch);
     }
     o.children_.clear();
@@ -402,6 +406,7 @@ void Scene::runEndOfFrame() {
                 std::remove_if(list.begin(), list.end(),
                                [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                 list.end());
+            c->object().forgetLookups();
         }
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
@@ -419,6 +424,7 @@ void Scene::runEndOfFrame() {
                 auto& sib = root->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
                 root->parent_ = nullptr;
+                root->moved();
             }
             eraseObject(*root);
         }
