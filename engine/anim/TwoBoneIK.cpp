@@ -91,7 +91,22 @@ void TwoBoneIK::solve(float w) {
     Object& a = root.require();
     Object& b = mid.require();
     Object& c = tip.require();
-    const Vec3 goal = target->position();
+    Object& t = target.require();
+    Object* hintObject = hint.get();
+    // Nothing the answer depends on has moved since the last solve (the chain,
+    // its parents, the target, the hint): the chain already holds it.
+    const std::array<const Object*, 5> parts{&a, &b, &c, &t, hintObject};
+    if (solvedAt_ != 0 && w == solvedWeight_ && parts == solvedParts_ &&
+        std::all_of(parts.begin(), parts.end(),
+                    [&](const Object* o) { return !o || o->unmovedSince(solvedAt_); }))
+        return;
+    bend(a, b, c, t.position(), hintObject, w);
+    solvedAt_ = Object::transformClock();
+    solvedWeight_ = w;
+    solvedParts_ = parts;
+}
+
+void TwoBoneIK::bend(Object& a, Object& b, Object& c, Vec3 goal, Object* hintObject, float w) {
     if (!bound_) {
         bindRoot_ = a.localRotation();
         bindMid_ = b.localRotation();
@@ -104,7 +119,7 @@ void TwoBoneIK::solve(float w) {
     const Vec3 pa = a.position(), pb = b.position(), pc = c.position();
     const float upper = glm::length(pb - pa), lower = glm::length(pc - pb);
     if (upper <= kEps || lower <= kEps) return;
-    const Vec3 h = hint ? hint.get()->position() : pb;
+    const Vec3 h = hintObject ? hintObject->position() : pb;
     const TwoBoneSolution s = solveTwoBone(pa, upper, lower, goal, h, pb, pc);
 
     a.setRotation(fromTo(pb - pa, s.mid - pa) * a.rotation());

@@ -14,6 +14,7 @@
 // stretches the chain straight toward it; a target at the root folds the chain
 // along its bind direction; a hint on the line root-to-target falls back to the
 // bind pose's bend.
+#include <array>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,8 +56,13 @@ public:
     void onEnable() override;
 
 private:
+    void bend(Object& a, Object& b, Object& c, Vec3 goal, Object* hintObject, float w);
     bool bound_ = false;
     Quat bindRoot_{1, 0, 0, 0}, bindMid_{1, 0, 0, 0};
+    // The last solve: the transform clock after it (0: none yet) and its inputs.
+    uint64_t solvedAt_ = 0;
+    float solvedWeight_ = 0.0f;
+    std::array<const Object*, 5> solvedParts_{};  // root, mid, tip, target, hint
 };
 
 class IKRig : public Component {

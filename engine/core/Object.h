@@ -94,6 +94,17 @@ public:
         setRotation(lookRotation(target - position(), up));
     }
 
+    // The transform clock: every change of a placement anywhere takes the next
+    // number. A component that derives something from placements can read the
+    // clock after its work and skip it later while nothing involved moved.
+    static uint64_t transformClock() { return transformClock_; }
+    // Neither this object nor a parent has moved since the clock read `at`.
+    bool unmovedSince(uint64_t at) const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (o->stamp_ > at) return false;
+        return true;
+    }
+
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
     Object* child(std::string_view name) const;
@@ -202,11 +213,6 @@ private:
     const Mat4& cachedLocal() const;
     const Mat4& cachedWorld() const;
     const Mat4& cachedInverse() const;
-    bool unmovedSince(uint64_t at) const {
-        for (const Object* o = this; o; o = o->parent_)
-            if (o->stamp_ > at) return false;
-        return true;
-    }
 
     // Component lookups by type; see get().
     template <class T>

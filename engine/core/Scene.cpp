@@ -81,7 +81,18 @@ void Scene::registerComponent(Component& c) {
             hookLists_[b].push_back(&c);
         }
     ++liveComponentCount_;
+    for (TypeList& l : typeLists_)
+        if (l.is(&c)) l.items.push_back(&c);
     treeChanged();
+}
+
+const std::vector<Component*>& Scene::makeTypeList(const void* key,
+                                                   bool (*is)(const Component*)) const {
+    TypeList l{key, is, {}};
+    for (Component* c : components_)
+        if (c && is(c)) l.items.push_back(c);
+    typeLists_.push_back(std::move(l));
+    return typeLists_.back().items;
 }
 
 Object& Scene::create(std::string name, Object* parent) {
@@ -235,6 +246,8 @@ void Scene::finishDestroy(Component& c) {
     scheduler_.cancelOwner(c.id());
     componentById_.erase(c.id());
     components_[c.slot_] = nullptr;
+    for (TypeList& l : typeLists_)
+        if (l.is(&c)) std::erase(l.items, &c);
     for (int b = 0; b < Component::kHookCount; ++b)
         if (c.hooks_ & (1u << b)) hookLists_[b][c.hookSlot_[b]] = nullptr;
     componentsDirty_ = true;
@@ -460,6 +473,7 @@ void Scene::teardown() {
     }
     objects_.clear();
     components_.clear();
+    typeLists_.clear();
     for (auto& list : hookLists_) list.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -72,21 +73,25 @@ public:
     std::vector<Object*> roots() const;
     size_t objectCount() const { return objects_.size(); }
 
+    // Components of type T, in creation order, not templates, shown ones
+    // unless asked for. The scene keeps a list per type asked for, brought up
+    // to date as components are added and removed, so a query casts nothing.
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && !c->destroyed() && !c->object().isTemplate() &&
-                (includeInactive || c->object().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        findAll<T>(out, includeInactive);
         return out;
+    }
+    // Appends to a caller-owned buffer (no allocation once it has grown).
+    template <class T>
+    void findAll(std::vector<T*>& out, bool includeInactive = false) const {
+        for (Component* c : typeList<T>())
+            if (visible(*c, includeInactive)) out.push_back(cast<T>(c));
     }
     template <class T>
     T* findFirst(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (c && !c->destroyed() && !c->object().isTemplate() &&
-                (includeInactive || c->object().activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (Component* c : typeList<T>())
+            if (visible(*c, includeInactive)) return cast<T>(c);
         return nullptr;
     }
 
@@ -170,6 +175,41 @@ private:
     template <class Hook>
     void forLive(int hookBit, Hook hook);
 
+    // Per-type lists for findAll/findFirst.
+    struct TypeList {
+        const void* key;
+        bool (*is)(const Component*);
+        std::vector<Component*> items;  // creation order
+    };
+    template <class T>
+    struct TypeKey {
+        static constexpr char key = 0;
+    };
+    template <class T>
+    static bool isA(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
+    template <class T>
+    static T* cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
+    static bool visible(const Component& c, bool includeInactive) {
+        return !c.destroyed() && !c.object().isTemplate() &&
+               (includeInactive || c.object().activeInHierarchy());
+    }
+    template <class T>
+    const std::vector<Component*>& typeList() const {
+        const void* key = &TypeKey<T>::key;
+        for (const TypeList& l : typeLists_)
+            if (l.key == key) return l.items;
+        return makeTypeList(key, &isA<T>);
+    }
+    const std::vector<Component*>& makeTypeList(const void* key,
+                                                bool (*is)(const Component*)) const;
+
     struct Invocation {
         Component* target;
         uint32_t targetId;
@@ -187,6 +227,7 @@ private:
     std::unordered_map<uint32_t, Object*> objectById_;
     std::unordered_map<uint32_t, Component*> componentById_;
     std::vector<Component*> components_;  // creation order; null once removed
+    mutable std::vector<TypeList> typeLists_;
     // Per hook, the components whose class overrides it; creation order, null once removed.
     std::vector<Component*> hookLists_[Component::kHookCount];
     std::vector<uint32_t> pendingStart_;  // component ids

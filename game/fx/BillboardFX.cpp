@@ -20,8 +20,15 @@ void BillboardFX::onFirstFrame() {
 
 void BillboardFX::onFrame() {
     const eng::Object& cam = camTransform.require();
+    // Neither the camera nor we (nor a parent) turned since the last frame: we
+    // still face it.
+    if (turnedAt_ != 0 && &cam == turnedTo_ && cam.unmovedSince(turnedAt_) &&
+        object().unmovedSince(turnedAt_))
+        return;
     // Look at our own position plus the camera's forward: our axes become the camera's.
     object().setRotation(eng::lookRotation(cam.forward(), cam.up()));
+    turnedAt_ = eng::Object::transformClock();
+    turnedTo_ = &cam;
 }
 
 }  // namespace game

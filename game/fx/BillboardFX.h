@@ -14,6 +14,10 @@ public:
 
     void onFirstFrame() override;
     void onFrame() override;
+
+private:
+    uint64_t turnedAt_ = 0;  // transform clock after the last turn (0: none yet)
+    const eng::Object* turnedTo_ = nullptr;
 };
 
 }  // namespace game
