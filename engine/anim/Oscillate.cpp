@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -50,9 +51,15 @@ void Oscillate::onFrame() {
     const float angle = 6.2831853f * float(double(frequency) * time().time + p);
     const float s = weight_ * std::sin(angle);
     const float up = weight_ * std::max(0.0f, std::cos(angle));
-    const float len = glm::length(axis);
-    Quat swing =
-        len > 1e-5f ? glm::angleAxis(glm::radians(degrees * s), axis / len) : Quat(1, 0, 0, 0);
+    if (std::memcmp(&axis, &axisSeen_, sizeof axis) != 0) {
+        // The unit axis, worked out again only when the field changed.
+        axisSeen_ = axis;
+        const float len = glm::length(axis);
+        axisLength_ = len;
+        unitAxis_ = len > 1e-5f ? axis / len : Vec3(0.0f);
+    }
+    Quat swing = axisLength_ > 1e-5f ? glm::angleAxis(glm::radians(degrees * s), unitAxis_)
+                                     : Quat(1, 0, 0, 0);
     object().setLocalRotation(restRotation_ * swing);
     object().setLocalPosition(restPosition_ + move * s + lift * up);
 }

@@ -40,6 +40,9 @@ private:
     Quat restRotation_{1, 0, 0, 0};
     Ref<Animator> anim_;
     float weight_ = 1.0f;  // eases in and out with `whileBool`
+    Vec3 axisSeen_{0.0f};  // `axis` when unitAxis_ was worked out
+    float axisLength_ = 0.0f;
+    Vec3 unitAxis_{0.0f};
 };
 
 }  // namespace eng

@@ -29,22 +29,40 @@ Canvas* RectTransform::canvas() const {
     return root;
 }
 
-Vec2 RectTransform::anchorInParent() const {
-    Object* p = object().parent();
-    if (!p) return Vec2(0.0f);
-    if (Canvas* c = p->get<Canvas>(); c && c->isRoot()) return anchor * c->size();
-    if (RectTransform* pr = p->get<RectTransform>()) return (anchor - pr->pivot) * pr->size;
+RectTransform::Links RectTransform::links() const {
+    Links l;
+    if (Canvas* c = object().get<Canvas>(); c && c->isRoot()) l.selfRootCanvas = true;
+    l.portrait = object().get<PortraitLayout>();
+    if (l.portrait) l.canvas = canvas();
+    if (Object* p = object().parent()) {
+        l.hasParent = true;
+        if (Canvas* c = p->get<Canvas>(); c && c->isRoot())
+            l.parentCanvas = c;
+        else
+            l.parentRect = p->get<RectTransform>();
+    }
+    return l;
+}
+
+Vec2 RectTransform::anchorInParent(const Links& l) const {
+    if (!l.hasParent) return Vec2(0.0f);
+    if (l.parentCanvas) return anchor * l.parentCanvas->size();
+    if (l.parentRect) return (anchor - l.parentRect->pivot) * l.parentRect->size;
     return Vec2(0.0f);
 }
 
 void RectTransform::layout() {
-    if (Canvas* c = object().get<Canvas>(); c && c->isRoot()) return;  // the canvas places itself
-    if (PortraitLayout* p = object().get<PortraitLayout>(); p && p->enabled()) {
-        const Canvas* c = canvas();
-        if (p->apply(*this, c && c->isPortrait())) hasWritten_ = false;  // the new placement wins
+    layout(links());
+}
+
+void RectTransform::layout(const Links& l) {
+    if (l.selfRootCanvas) return;  // the canvas places itself
+    if (PortraitLayout* p = l.portrait; p && p->enabled()) {
+        if (p->apply(*this, l.canvas && l.canvas->isPortrait()))
+            hasWritten_ = false;  // the new placement wins
     }
     const Vec3 local = object().localPosition();
-    const Vec2 a = anchorInParent();
+    const Vec2 a = anchorInParent(l);
     if (hasWritten_ && local != written_) {
         // Moved by code: keep it where it was put and follow it from now on.
         anchoredPosition = Vec2(local) - a;

@@ -29,6 +29,7 @@
 namespace eng {
 
 class Canvas;
+class PortraitLayout;
 
 struct Rect {
     Vec2 min{0.0f};
@@ -56,6 +57,18 @@ public:
     void setAnchoredPosition(Vec2 p);
     // Places the object now (see above). The UI system calls it every frame.
     void layout();
+    // What the placement reads from the tree: found once per tree change by the
+    // UI system, so its layout pass looks nothing up.
+    struct Links {
+        bool selfRootCanvas = false;           // the canvas object places itself
+        PortraitLayout* portrait = nullptr;    // on this object
+        const Canvas* canvas = nullptr;        // the root canvas above (see canvas())
+        const Canvas* parentCanvas = nullptr;  // the parent, when it is a root canvas
+        RectTransform* parentRect = nullptr;   // the parent's, otherwise
+        bool hasParent = false;
+    };
+    Links links() const;
+    void layout(const Links& l);
     // The root canvas this element is under, or nullptr.
     Canvas* canvas() const;
 
@@ -63,7 +76,7 @@ public:
 
 private:
     // The anchor point, in the parent's local units, relative to the parent's origin.
-    Vec2 anchorInParent() const;
+    Vec2 anchorInParent(const Links& l) const;
     Vec3 written_{0.0f};
     bool hasWritten_ = false;
 };

@@ -45,8 +45,8 @@ void UiSystem::refresh() const {
         stale = canvases_[i]->sortOrder != canvasOrder_[i];
     if (!stale) return;
     canvases_.clear();
-    for (Canvas* c : scene_.findAll<Canvas>(true))
-        if (c->isRoot()) canvases_.push_back(c);
+    scene_.findAll<Canvas>(canvases_, true);
+    std::erase_if(canvases_, [](const Canvas* c) { return !c->isRoot(); });
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     canvasOrder_.clear();
@@ -56,7 +56,7 @@ void UiSystem::refresh() const {
     for (Canvas* c : canvases_) {
         canvasOrder_.push_back(c->sortOrder);
         walkAll(c->object(), [this](Object& o) {
-            if (RectTransform* rt = o.get<RectTransform>()) rects_.push_back(rt);
+            if (RectTransform* rt = o.get<RectTransform>()) rects_.emplace_back(rt, rt->links());
         });
         rectsEnd_.push_back(rects_.size());
         walkShown(c->object(), [this](Object& o) {
@@ -80,7 +80,7 @@ void UiSystem::layout() {
     size_t r = 0;
     for (size_t i = 0; i < canvases_.size(); ++i) {
         canvases_[i]->layout();
-        for (; r < rectsEnd_[i]; ++r) rects_[r]->layout();
+        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second);
     }
 }
 

@@ -2,11 +2,13 @@
 // The UI of one scene: lays out every canvas and dispatches the frame's pointer
 // events (frame step 1), and lays out again after the after-frame step so the
 // renderer draws current positions. See PointerHandler.h for the routing rules.
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
 
 namespace eng {
 
@@ -56,7 +58,7 @@ private:
     // rect transform under them (shown or hidden) and the shown graphics.
     mutable std::vector<Canvas*> canvases_;
     mutable std::vector<int> canvasOrder_;  // sort orders the cache was built with
-    mutable std::vector<RectTransform*> rects_;
+    mutable std::vector<std::pair<RectTransform*, RectTransform::Links>> rects_;
     mutable std::vector<size_t> rectsEnd_;  // per canvas: where its rect transforms end
     mutable std::vector<Graphic*> order_;
     mutable uint64_t version_ = 0;
