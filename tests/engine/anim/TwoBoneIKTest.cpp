@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/anim/TwoBoneIK.h"
 #include "engine/anim/WorldSpace.h"
@@ -172,3 +173,62 @@ TEST(WorldSpace, LeavesItsModelAndGoesWithIt) {
 }
 
 }  // namespace
+
+TEST(TwoBoneIK, SolvesAgainWhenAnythingItReadsMovesAndOnlyThen) {
+    struct Case {
+        const char* name;
+        std::function<void(Chain&)> change;
+        bool reached;  // false: back at the bind pose
+    };
+    const Case cases[] = {
+        {"the target's parent moved",
+         [](Chain& c) {
+             eng::Object& holder = c.scene->create("Holder");
+             c.target->setParent(&holder);
+             c.frame();
+             holder.setLocalPosition({0.3f, 0.2f, -0.1f});
+         },
+         true},
+        {"the rig above the root moved",
+         [](Chain& c) {
+             c.rig->setLocalPosition({0, 0.4f, 0});
+         },
+         true},
+        {"the root turned by other code",
+         [](Chain& c) { c.hip->setLocalRotation(glm::angleAxis(0.5f, Vec3(0, 1, 0))); }, true},
+        {"the tip's bone got longer",
+         [](Chain& c) {
+             c.tip->setLocalPosition({0, 0, 1.2f});
+         },
+         true},
+        {"another target",
+         [](Chain& c) {
+             eng::Object& t = c.scene->create("Other");
+             t.setPosition({-0.4f, -1.1f, 0.6f});
+             // A solve after it was placed: it has not moved since, yet it is another input.
+             c.target->setPosition(c.target->position() + Vec3(0.01f, 0, 0));
+             c.frame();
+             c.target = &t;
+             c.ik->target = &t;
+         },
+         true},
+        {"weight to 0", [](Chain& c) { c.ik->weight = 0; }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chain c;
+        const Vec3 bindTip = c.tip->position();
+        c.target->setPosition({0.5f, -1.2f, 0.8f});
+        c.frame();
+        // Nothing moved: the chain keeps its pose and nothing is written.
+        const uint64_t clock = eng::Object::transformClock();
+        c.frame();
+        EXPECT_EQ(eng::Object::transformClock(), clock);
+        k.change(c);
+        c.frame();
+        if (k.reached)
+            EXPECT_NEAR(glm::length(c.tip->position() - c.target->position()), 0.0f, 1e-4f);
+        else
+            EXPECT_NEAR(glm::length(c.tip->position() - bindTip), 0.0f, 1e-5f);
+    }
+}

@@ -80,6 +80,21 @@ TEST(BillboardFX, TurnsTheWayTheMainCameraLooks) {
     cam.setRotation(eng::Quat(glm::radians(eng::Vec3(10, -60, 0))));
     w.seconds(kFrame);
     EXPECT_NEAR(glm::length(label.forward() - cam.forward()), 0.0f, 1e-4f);
+    // While nothing turns it writes nothing; a parent turned or the label turned by
+    // other code, and it faces the camera again the next frame.
+    eng::Object& holder = w.scene->create("Holder");
+    label.setParent(&holder);
+    w.seconds(kFrame);
+    const uint64_t clock = eng::Object::transformClock();
+    w.seconds(kFrame);
+    EXPECT_EQ(eng::Object::transformClock(), clock);
+    holder.setRotation(eng::Quat(glm::radians(eng::Vec3(0, 0, 70))));
+    w.seconds(kFrame);
+    EXPECT_NEAR(glm::length(label.forward() - cam.forward()), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(label.up() - cam.up()), 0.0f, 1e-4f);
+    label.setLocalRotation(eng::Quat(glm::radians(eng::Vec3(90, 0, 0))));
+    w.seconds(kFrame);
+    EXPECT_NEAR(glm::length(label.forward() - cam.forward()), 0.0f, 1e-4f);
 }
 
 TEST(SphereGizmo, OneSwitchShowsOrHidesEveryMarker) {
