@@ -26,7 +26,18 @@ void BillboardFX::onFrame() {
         object().unmovedSince(turnedAt_))
         return;
     // Look at our own position plus the camera's forward: our axes become the camera's.
-    object().setRotation(eng::lookRotation(cam.forward(), cam.up()));
+    // Every billboard turns the same way: worked out once per camera move.
+    static struct {
+        const eng::Object* cam = nullptr;
+        uint64_t at = 0;
+        eng::Quat look{1, 0, 0, 0};
+    } shared;
+    if (shared.cam != &cam || shared.at == 0 || !cam.unmovedSince(shared.at)) {
+        shared.look = eng::lookRotation(cam.forward(), cam.up());
+        shared.cam = &cam;
+        shared.at = eng::Object::transformClock();
+    }
+    object().setRotation(shared.look);
     turnedAt_ = eng::Object::transformClock();
     turnedTo_ = &cam;
 }

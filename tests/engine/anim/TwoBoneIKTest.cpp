@@ -226,9 +226,10 @@ TEST(TwoBoneIK, SolvesAgainWhenAnythingItReadsMovesAndOnlyThen) {
         EXPECT_EQ(eng::Object::transformClock(), clock);
         k.change(c);
         c.frame();
-        if (k.reached)
+        if (k.reached) {
             EXPECT_NEAR(glm::length(c.tip->position() - c.target->position()), 0.0f, 1e-4f);
-        else
+        } else {
             EXPECT_NEAR(glm::length(c.tip->position() - bindTip), 0.0f, 1e-5f);
+        }
     }
 }

@@ -114,9 +114,10 @@ TEST(TransformCache, ReadsMatchAFreshComputationAfterEveryKindOfMove) {
             EXPECT_TRUE(sameBits(o->localToWorld(), freshWorld(*o)));
             EXPECT_TRUE(sameBits(o->worldToLocal(), glm::inverse(freshWorld(*o))));
             EXPECT_TRUE(sameBits(o->rotation(), freshRotation(*o)));
-            if (const Object* p = o->parent())
+            if (const Object* p = o->parent()) {
                 EXPECT_TRUE(sameBits(o->position(),
                                      Vec3(freshWorld(*p) * eng::Vec4(o->localPosition(), 1.0f))));
+            }
         }
     }
 }
