@@ -414,12 +414,13 @@ void Scene::runEndOfFrame() {
         comps.swap(componentDestroyQueue_);
         for (Component* c : comps) finishDestroy(*c);
         for (Component* c : comps) {
-            auto& list = c->object().components_;
+            Object& owner = c->object();
+            auto& list = owner.components_;
             list.erase(
                 std::remove_if(list.begin(), list.end(),
                                [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                 list.end());
-            c->object().forgetLookups();
+            owner.forgetLookups();  // c is freed now
         }
         std::vector<Object*> objs;
         objs.swap(destroyQueue_);
