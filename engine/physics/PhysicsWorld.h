@@ -63,6 +63,7 @@ struct RayHit {
 
 class PhysicsWorld : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::physics;
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
