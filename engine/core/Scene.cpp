@@ -274,9 +274,13 @@ Component* Scene::findComponent(uint32_t id) const {
 
 std::vector<Object*> Scene::roots() const {
     std::vector<Object*> out;
+    roots(out);
+    return out;
+}
+
+void Scene::roots(std::vector<Object*>& out) const {
     for (auto& o : objects_)
         if (!o->parent_ && !o->dormant_ && !o->destroyPending_) out.push_back(o.get());
-    return out;
 }
 
 Object* Scene::find(std::string_view path) const {

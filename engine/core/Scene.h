@@ -97,6 +97,7 @@ public:
     Object* find(std::string_view path) const;
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> roots() const;
+    void roots(std::vector<Object*>& out) const;  // appends to a caller-owned buffer
     size_t objectCount() const { return objects_.size(); }
 
     // Components of type T, in creation order, not templates, shown ones

@@ -223,6 +223,11 @@ TEST(SceneQueries, PerTypeListsGiveWhatAFullScanGives) {
     Derived& dc = c.add<Derived>();
     EXPECT_EQ(s.findAll<Base>(true), (std::vector<Base*>{&bh, &dc}));
     EXPECT_EQ(s.findFirst<Derived>(), &dc);
+    // The roots the same way: shown or hidden, not templates, not destroyed.
+    std::vector<Object*> roots{&c};
+    s.roots(roots);
+    EXPECT_EQ(roots, (std::vector<Object*>{&c, &a, &hidden, &c}));
+    EXPECT_EQ(s.roots(), (std::vector<Object*>{&a, &hidden, &c}));
 }
 
 struct Probe : eng::SceneSystem {
