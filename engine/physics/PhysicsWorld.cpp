@@ -213,9 +213,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool triggers;
     bool all;
     Hit best{};
-    std::vector<Hit> hits;
+    std::vector<Hit>* hits;  // every hit, when `all`: the world's scratch list
 
-    RayCallback(uint32_t m, bool t, bool a) : mask(m), triggers(t), all(a) {}
+    RayCallback(uint32_t m, bool t, bool a, std::vector<Hit>* h = nullptr)
+        : mask(m), triggers(t), all(a), hits(h) {
+        if (hits) hits->clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* p) const override {
         if (!(uint32_t(p->m_collisionFilterGroup) & mask)) return false;
@@ -232,13 +235,138 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Hit h{r.m_collisionObject, child, float(r.m_hitFraction), n};
         if (all) {
-            hits.push_back(h);
+            hits->push_back(h);
             return m_closestHitFraction;
         }
         best = h;
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
+    }
+};
+
+// Exact ray tests for the shapes probes meet most (boxes, spheres and compounds of
+// them), in the shape's own frame: `o` the ray start, `d` its full length (t in 0..1).
+// A ray starting inside (or on) the shape does not hit it. Bullet's own test for
+// convex shapes is an iterative sweep of a point, many times dearer.
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar& t,
+            btVector3& n) {
+    btScalar lo = -BT_LARGE_FLOAT, hi = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (btFabs(o[i]) > half[i]) return false;
+            continue;
+        }
+        const btScalar inv = btScalar(1) / d[i];
+        btScalar t0 = (-half[i] - o[i]) * inv, t1 = (half[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > lo) {
+            lo = t0;
+            axis = i;
+            sign = d[i] > 0 ? btScalar(-1) : btScalar(1);
+        }
+        hi = std::min(hi, t1);
+        if (lo > hi) return false;
+    }
+    if (axis < 0 || lo <= 0) return false;
+    t = lo;
+    n.setZero();
+    n[axis] = sign;
+    return true;
+}
+
+bool raySphere(const btVector3& o, const btVector3& d, btScalar r, btScalar& t, btVector3& n) {
+    const btScalar c = o.dot(o) - r * r;
+    if (c <= 0) return false;
+    const btScalar a = d.dot(d), b = o.dot(d);
+    if (b >= 0 || a <= 0) return false;  // heading away
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - btSqrt(disc)) / a;
+    if (!(t > 0) || t > 1) return false;
+    n = (o + d * t) / r;
+    return true;
+}
+
+bool exactShape(const btCollisionShape* s) {
+    const int type = s->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) return true;
+    if (type != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* c = static_cast<const btCompoundShape*>(s);
+    for (int i = 0; i < c->getNumChildShapes(); ++i) {
+        const int ct = c->getChildShape(i)->getShapeType();
+        if (ct != BOX_SHAPE_PROXYTYPE && ct != SPHERE_SHAPE_PROXYTYPE) return false;
+    }
+    return true;
+}
+
+// Walks the broadphase along a ray the way btCollisionWorld::rayTest does, testing
+// boxes and spheres exactly and leaving other shapes to Bullet.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform fromT, toT;
+    btVector3 from, to;
+    RayCallback& cb;
+
+    RayWalk(const btVector3& f, const btVector3& t, RayCallback& c) : from(f), to(t), cb(c) {
+        fromT.setIdentity();
+        fromT.setOrigin(f);
+        toT.setIdentity();
+        toT.setOrigin(t);
+        const btVector3 dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    void report(const btCollisionObject* co, int child, btScalar t, const btVector3& n) {
+        if (!(t < cb.m_closestHitFraction)) return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        btCollisionWorld::LocalRayResult r(co, child >= 0 ? &info : nullptr, n, t);
+        cb.addSingleResult(r, true);
+    }
+    void exact(const btCollisionObject* co, const btCollisionShape* s, const btTransform& w,
+               int child) {
+        const btMatrix3x3& basis = w.getBasis();
+        // Into the shape's frame: rotation transposed.
+        const btVector3 o = (from - w.getOrigin()) * basis;
+        const btVector3 d = (to - from) * basis;
+        btScalar t = 0;
+        btVector3 n;
+        bool hit = false;
+        switch (s->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                hit = rayBox(o, d, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), t,
+                             n);
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                hit = raySphere(o, d, static_cast<const btSphereShape*>(s)->getRadius(), t, n);
+                break;
+            case COMPOUND_SHAPE_PROXYTYPE: {
+                const auto* c = static_cast<const btCompoundShape*>(s);
+                for (int i = 0; i < c->getNumChildShapes(); ++i)
+                    exact(co, c->getChildShape(i), w * c->getChildTransform(i), i);
+                return;
+            }
+            default:
+                return;
+        }
+        if (hit) report(co, child, t, (basis * n).normalized());
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return false;
+        auto* co = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!cb.needsCollision(co->getBroadphaseHandle())) return true;
+        const btCollisionShape* s = co->getCollisionShape();
+        if (exactShape(s))
+            exact(co, s, co->getWorldTransform(), -1);
+        else
+            btCollisionWorld::rayTestSingle(fromT, toT, co, s, co->getWorldTransform(), cb);
+        return true;
     }
 };
 
@@ -254,6 +382,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> entries;  // sorted by object id
     std::vector<uint32_t> dirty;                  // object ids
     std::vector<Entry*> moving;                   // entries with a dynamic body
+    std::vector<RayCallback::Hit> rayHits;        // scratch for raycastAll
     bool movingStale = true;
 
     Impl() {
@@ -324,6 +453,11 @@ struct PhysicsWorld::Impl {
         e.bodyShapes.clear();
         e.bodyChildren.clear();
         e.parts.clear();
+    }
+
+    void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
+        RayWalk walk(from, to, cb);
+        broadphase.rayTest(from, to, walk);
     }
 
     void applyBody(Entry& e, Vec3 gravity, float step, bool force);
@@ -893,7 +1027,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDist
     const float len = std::min(maxDistance, 1e5f);
     const btVector3 from = toBt(origin), to = toBt(origin + d * len);
     RayCallback cb(layerMask, queriesHitTriggers, false);
-    impl_->world.rayTest(from, to, cb);
+    impl_->rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     const Proxy* px = proxyOf(cb.best.object);
     RayHit h;
@@ -904,20 +1038,20 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDist
     return h;
 }
 
-std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, float maxDistance,
-                                             uint32_t layerMask) {
-    std::vector<RayHit> out;
+size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, std::vector<RayHit>& out, float maxDistance,
+                                uint32_t layerMask) {
+    out.clear();
     Vec3 d = normalizeOrZero(dir);
-    if (d == Vec3(0.0f) || !(maxDistance > 0)) return out;
+    if (d == Vec3(0.0f) || !(maxDistance > 0)) return 0;
     impl_->flush(*this, scene_.engine().time().fixedDeltaTime);
     const float len = std::min(maxDistance, 1e5f);
-    RayCallback cb(layerMask, queriesHitTriggers, true);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
-    std::sort(cb.hits.begin(), cb.hits.end(),
-              [](const RayCallback::Hit& x, const RayCallback::Hit& y) {
-                  return x.fraction < y.fraction;
-              });
-    for (const auto& hit : cb.hits) {
+    RayCallback cb(layerMask, queriesHitTriggers, true, &impl_->rayHits);
+    impl_->rayTest(toBt(origin), toBt(origin + d * len), cb);
+    auto& hits = impl_->rayHits;
+    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& x, const RayCallback::Hit& y) {
+        return x.fraction < y.fraction;
+    });
+    for (const auto& hit : hits) {
         const Proxy* px = proxyOf(hit.object);
         Collider* c = px ? px->colliderAt(hit.child) : nullptr;
         if (!c) continue;
@@ -931,7 +1065,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, float maxDis
         h.collider = c;
         out.push_back(h);
     }
-    return out;
+    return out.size();
 }
 
 }  // namespace eng

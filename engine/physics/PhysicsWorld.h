@@ -101,10 +101,12 @@ public:
     std::optional<RayHit> raycast(Vec3 origin, Vec3 dir,
                                   float maxDistance = std::numeric_limits<float>::infinity(),
                                   uint32_t layerMask = kDefaultRaycastLayers);
-    // Every collider along the ray, nearest first, one hit per collider.
-    std::vector<RayHit> raycastAll(Vec3 origin, Vec3 dir,
-                                   float maxDistance = std::numeric_limits<float>::infinity(),
-                                   uint32_t layerMask = kDefaultRaycastLayers);
+    // Every collider along the ray, nearest first, one hit per collider, into `out`
+    // (cleared first; its storage is reused, so a steady caller allocates nothing).
+    // Returns the number of hits.
+    size_t raycastAll(Vec3 origin, Vec3 dir, std::vector<RayHit>& out,
+                      float maxDistance = std::numeric_limits<float>::infinity(),
+                      uint32_t layerMask = kDefaultRaycastLayers);
     // Pushes pending edits and code-moved transforms into the world now.
     void syncTransforms();
 
