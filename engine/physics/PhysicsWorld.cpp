@@ -28,6 +28,7 @@ struct Proxy {
     uint32_t objectId = 0;
     Kind kind = Kind::Static;
     bool trigger = false;
+    uint64_t movedAt = 0;  // the physics step its Bullet pose last changed in
 
     Collider* colliderAt(int childIndex) const {
         if (collider) return collider;
@@ -370,12 +371,33 @@ struct RayWalk : btBroadphaseRayCallback {
     }
 };
 
+// The dispatcher knows the step it runs in, for the near callback below.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    uint64_t step = 0;
+};
+
+// A pair without a dynamic body whose two objects stayed put since the pair was last
+// tested (a trigger around kinematic bricks, say) would find the same contacts again:
+// its manifold is kept as it is. Every other pair goes through Bullet's own test.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (pair.m_algorithm) {
+        const Proxy* a = proxyOf(pair.m_pProxy0);
+        const Proxy* b = proxyOf(pair.m_pProxy1);
+        const uint64_t step = static_cast<Dispatcher&>(d).step;
+        if (a && b && a->kind != Kind::Dynamic && b->kind != Kind::Dynamic && a->movedAt < step &&
+            b->movedAt < step)
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     PairFilter filter;  // first: outlives the pair cache that points at it
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -384,9 +406,11 @@ struct PhysicsWorld::Impl {
     std::vector<Entry*> moving;                   // entries with a dynamic body
     std::vector<RayCallback::Hit> rayHits;        // scratch for raycastAll
     bool movingStale = true;
+    uint64_t step = 1;  // the physics step about to run
 
     Impl() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(nearCallback);
         // Static shapes sleep; only moved ones get their bounds refreshed (by us).
         world.setForceUpdateAllAabbs(false);
     }
@@ -458,6 +482,12 @@ struct PhysicsWorld::Impl {
     void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
         RayWalk walk(from, to, cb);
         broadphase.rayTest(from, to, walk);
+    }
+
+    // Notes that the entry's Bullet objects move in the coming step.
+    void touch(Entry& e) const {
+        e.bodyProxy.movedAt = step;
+        for (auto& p : e.parts) p.proxy.movedAt = step;
     }
 
     void applyBody(Entry& e, Vec3 gravity, float step, bool force);
@@ -654,6 +684,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         p.object->setUserPointer(&p.proxy);
         world.addCollisionObject(p.object.get(), group, mask);
     }
+    touch(e);
 }
 
 void PhysicsWorld::Impl::flush(const PhysicsWorld& w, float step) {
@@ -860,6 +891,7 @@ void PhysicsWorld::syncTransforms() {
         const bool moved = pos != e.pos || rot != e.rot;
         e.pos = pos;
         e.rot = rot;
+        if (moved) m.touch(e);
         if (e.rb) {
             m.applyBody(e, gravity_, step, false);
             if (e.kind == Kind::Kinematic) {
@@ -885,7 +917,9 @@ void PhysicsWorld::syncTransforms() {
 void PhysicsWorld::physicsStep(float dt) {
     Impl& m = *impl_;
     syncTransforms();
+    m.dispatcher.step = m.step;
     m.world.stepSimulation(dt, 0, dt);
+    ++m.step;
     // Poses out: awake dynamic bodies move their objects.
     if (m.movingStale) {
         m.moving.clear();
