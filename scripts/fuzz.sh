@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh long MINUTES   MINUTES in all, shared by the harnesses by weight
 #
 # FUZZ_WORKERS (default 4) processes run each harness at once; keep it at 4 or
-# fewer on a shared machine. Seeds are gathered at every run from assets/ and
+# fewer on a shared machine. FUZZ_HARNESSES picks some of them (default all),
+# e.g. FUZZ_HARNESSES="scene template" scripts/fuzz.sh long 60. Seeds are gathered at every run from assets/ and
 # tests/fixtures/ (the regression fixtures in tests/fixtures/fuzz/ included);
 # the corpus each harness grows stays in build/fuzz/corpus/. A finding (a crash,
 # a sanitizer report, a leak, an exception other than an asset error, a hang)
@@ -22,7 +23,7 @@ build=build/fuzz
 cmake --build $build -j "$workers" --target fuzzers
 
 # harness  weight  seed files
-harnesses="scene template animator curve input_script"
+harnesses=${FUZZ_HARNESSES:-scene template animator curve input_script}
 declare -A weight=([scene]=10 [template]=8 [animator]=1 [curve]=1 [input_script]=1)
 seeds() {
   case $1 in
@@ -50,6 +51,9 @@ case $mode in
   *) echo "usage: scripts/fuzz.sh short | long MINUTES" >&2; exit 2 ;;
 esac
 sum_w=0
+for h in $harnesses; do
+  [ -n "${weight[$h]:-}" ] || { echo "scripts/fuzz.sh: FUZZ_HARNESSES: no harness '$h'" >&2; exit 2; }
+done
 for h in $harnesses; do sum_w=$((sum_w + weight[$h])); done
 
 status=0
