@@ -29,6 +29,7 @@ struct Proxy {
     Kind kind = Kind::Static;
     bool trigger = false;
     uint64_t movedAt = 0;  // the physics step its Bullet pose last changed in
+    Entry* entry = nullptr;
 
     Collider* colliderAt(int childIndex) const {
         if (collider) return collider;
@@ -84,6 +85,8 @@ struct Entry {
     bool dirty = false;
     bool kinematic = false;
     bool allLocked = false;
+    bool resting = false;  // a kinematic body put to sleep while it stays put
+    uint8_t stillSteps = 0;
 
     // The rest of what is in the Bullet world.
     std::unique_ptr<btCompoundShape> compound;
@@ -371,23 +374,51 @@ struct RayWalk : btBroadphaseRayCallback {
     }
 };
 
-// The dispatcher knows the step it runs in, for the near callback below.
+// A kinematic body that stays put sleeps, with its triggers (see Impl::rest): Bullet
+// then neither derives its velocity nor refreshes its bounds each step. Waking it
+// before the step it moves in (or is met in) keeps the simulation as if it never slept.
+void wake(Entry& e) {
+    e.stillSteps = 0;
+    if (!e.resting) return;
+    e.resting = false;
+    e.rb->setActivationState(DISABLE_DEACTIVATION);
+    for (auto& p : e.parts) p.object->setActivationState(DISABLE_DEACTIVATION);
+}
+
+bool wasAlwaysAwake(const Proxy* p) {
+    return p->kind == Kind::Kinematic || p->trigger;
+}
+
+// The dispatcher knows the step it runs in, for the near callback below, and tests
+// pairs with a kinematic body or a trigger whether or not those sleep, as when they
+// were always awake.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     uint64_t step = 0;
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        const Proxy* pa = proxyOf(a);
+        const Proxy* pb = proxyOf(b);
+        if (pa && pb && (wasAlwaysAwake(pa) || wasAlwaysAwake(pb)))
+            return a->checkCollideWith(b) && b->checkCollideWith(a);
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
 };
 
-// A pair without a dynamic body whose two objects stayed put since the pair was last
+// Pairs without a dynamic body whose two objects stayed put since the pair was last
 // tested (a trigger around kinematic bricks, say) would find the same contacts again:
-// its manifold is kept as it is. Every other pair goes through Bullet's own test.
+// their manifolds are kept as they are. The rest go through Bullet's own test.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    if (pair.m_algorithm) {
-        const Proxy* a = proxyOf(pair.m_pProxy0);
-        const Proxy* b = proxyOf(pair.m_pProxy1);
+    const Proxy* a = proxyOf(pair.m_pProxy0);
+    const Proxy* b = proxyOf(pair.m_pProxy1);
+    if (a && b) {
         const uint64_t step = static_cast<Dispatcher&>(d).step;
-        if (a && b && a->kind != Kind::Dynamic && b->kind != Kind::Dynamic && a->movedAt < step &&
-            b->movedAt < step)
+        if (pair.m_algorithm && a->kind != Kind::Dynamic && b->kind != Kind::Dynamic &&
+            a->movedAt < step && b->movedAt < step)
             return;
+        // An awake kinematic body wakes the dynamic bodies it meets, every step.
+        if (a->kind == Kind::Dynamic && b->kind == Kind::Kinematic && !b->trigger) wake(*b->entry);
+        if (b->kind == Kind::Dynamic && a->kind == Kind::Kinematic && !a->trigger) wake(*a->entry);
     }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
@@ -484,6 +515,19 @@ struct PhysicsWorld::Impl {
         broadphase.rayTest(from, to, walk);
     }
 
+    // A kinematic body sleeps after one step without a move, so the velocity it keeps
+    // is the one for standing still; it wakes before the step in which it moves again.
+    static void rest(Entry& e, bool moved) {
+        if (moved) {
+            wake(e);
+            return;
+        }
+        if (e.resting || ++e.stillSteps < 2) return;
+        e.resting = true;
+        e.rb->forceActivationState(ISLAND_SLEEPING);
+        for (auto& p : e.parts) p.object->forceActivationState(ISLAND_SLEEPING);
+    }
+
     // Notes that the entry's Bullet objects move in the coming step.
     void touch(Entry& e) const {
         e.bodyProxy.movedAt = step;
@@ -573,6 +617,8 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
     e.mass = e.drag = e.angularDrag = e.dampingStep = -1;
     e.gravityState = e.lockState = -1;
     e.allLocked = false;
+    e.resting = false;
+    e.stillSteps = 0;
 
     const btTransform objPose = toBt(e.pos, e.rot);
     const int group = int(1u << e.layer);
@@ -635,6 +681,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         }
         b.setSleepingThresholds(0.1f, 0.1f);
         e.bodyProxy.objectId = e.objectId;
+        e.bodyProxy.entry = &e;
         e.bodyProxy.kind = e.kind;
         b.setUserPointer(&e.bodyProxy);
         applyBody(e, w.gravity(), step, true);
@@ -665,16 +712,23 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         int flags = co.getCollisionFlags();
         if (s.trigger) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            if (rb)
+            if (rb) {
                 flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) |
                         btCollisionObject::CF_KINEMATIC_OBJECT;
-            co.setActivationState(DISABLE_DEACTIVATION);  // keeps its pairs updated
+                co.setActivationState(DISABLE_DEACTIVATION);  // moves with its body
+            } else {
+                // A static trigger rests like any static shape (its bounds refreshed only
+                // when moved); its pairs are tested while the body on the other side is
+                // awake, and a sleeping body inside keeps its last contacts.
+                co.setActivationState(ISLAND_SLEEPING);
+            }
         } else {
             co.setActivationState(ISLAND_SLEEPING);  // bounds refreshed only when moved
         }
         co.setCollisionFlags(flags);
         p.proxy.collider = s.collider;
         p.proxy.objectId = e.objectId;
+        p.proxy.entry = &e;
         p.proxy.kind = e.kind;
         p.proxy.trigger = s.trigger;
         e.parts.push_back(std::move(p));
@@ -897,6 +951,7 @@ void PhysicsWorld::syncTransforms() {
             if (e.kind == Kind::Kinematic) {
                 // Bullet derives the kinematic velocity from the previous pose.
                 e.rb->setWorldTransform(toBt(pos, rot));
+                m.rest(e, moved);
             } else if (moved) {
                 e.rb->setCenterOfMassTransform(toBt(pos, rot));
                 e.rb->activate(true);
