@@ -1055,7 +1055,8 @@ void PhysicsWorld::afterPhysicsStep() {
 }
 
 void PhysicsWorld::deliver(const Pair& p, Event e) {
-    auto look = [&](uint32_t id) { return dynamic_cast<Collider*>(scene_.findComponent(id)); };
+    // Pair ids are collider ids, never reused: what is found under one is that collider.
+    auto look = [&](uint32_t id) { return static_cast<Collider*>(scene_.findComponent(id)); };
     auto at = std::lower_bound(pairs_.begin(), pairs_.end(), p);
     const bool announced = at != pairs_.end() && *at == p;
     Collider* trig = look(p.trigger);
@@ -1093,7 +1094,7 @@ void PhysicsWorld::deliverTo(Object& o, const Pair& p, uint32_t otherId, Event e
         const uint32_t id = deliverIds_[k];
         if (e != Event::Leave && !pairCurrent(p)) return;  // ended by an earlier call
         Component* c = scene_.findComponent(id);
-        auto* other = dynamic_cast<Collider*>(scene_.findComponent(otherId));
+        auto* other = static_cast<Collider*>(scene_.findComponent(otherId));
         if (!c || !other || c->destroyed()) continue;
         scene_.guarded(c, [&] {
             if (e == Event::Enter)
