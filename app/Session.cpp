@@ -67,7 +67,7 @@ public:
     Session* session = nullptr;
     double at = 0;
     void endFrame() override {
-        if (!session || done_ || engine_.time().time + 1e-9 < at) return;
+        if (!session || done_ || !eng::waitPassed(engine_.time().time, at)) return;
         done_ = true;
         session->writeSnapshot();
     }

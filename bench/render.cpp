@@ -30,6 +30,7 @@
 #include "engine/input/Input.h"
 #include "engine/loader/SceneLoader.h"
 #include "engine/platform/GlRenderer.h"
+#include "engine/platform/Offscreen.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Canvas.h"
@@ -37,6 +38,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
 #include "game/core/Gameplay.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -53,16 +55,15 @@ struct Gl {
         if (window && msaa == samples) return true;
         renderer.reset();
         window.reset();
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         try {
-            eng::WindowOptions o;
+            eng::OffscreenOptions o;
             o.width = kWidth;
             o.height = kHeight;
-            o.vsync = false;
             o.msaa = samples;
             o.msaaOnSoftware = true;  // measured both ways
-            window = std::make_unique<eng::Window>(o);
-            renderer = std::make_unique<eng::GlRenderer>(window->dialect());
+            eng::Offscreen made = eng::openOffscreen(o);
+            window = std::move(made.window);
+            renderer = std::move(made.renderer);
             msaa = samples;
             return true;
         } catch (const std::exception& e) {
@@ -210,24 +211,33 @@ void BM_StressSceneNoDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_StressSceneNoDraw)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Level1(benchmark::State& state) {
-    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(eng::sceneFilePath(assets, 1))) {
-        state.SkipWithError("no assets/scene1.json");
-        return;
+// Opens the window and loads level `index` from the game's assets into `engine`;
+// false (the benchmark skipped, saying why) when either fails.
+bool openLevel(benchmark::State& state, eng::Engine& engine, eng::ComponentRegistry& registry,
+               int index, int msaa) {
+    if (!std::filesystem::exists(eng::sceneFilePath(support::gameAssetsDir(), index))) {
+        state.SkipWithError(("no assets/scene" + std::to_string(index) + ".json").c_str());
+        return false;
     }
-    if (!gl().open(int(state.range(0)), state)) return;
-    eng::ComponentRegistry registry;
-    eng::registerEngineTypes(registry);
-    game::registerGameTypes(registry);
-    eng::Engine engine;
-    engine.service<eng::Screen>().setSize(kWidth, kHeight);
+    if (!gl().open(msaa, state)) return false;
+    support::registerAllTypes(registry);
+    support::GameLevelOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.assetPaths = false;
     try {
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, 1));
+        support::loadGameLevel(engine, registry, index, o);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_Level1(benchmark::State& state) {
+    eng::ComponentRegistry registry;
+    eng::Engine engine;
+    if (!openLevel(state, engine, registry, 1, int(state.range(0)))) return;
     frames(state, engine);
 }
 BENCHMARK(BM_Level1)
@@ -242,23 +252,9 @@ BENCHMARK(BM_Level1)
 // Level 2 with the HUD's nest panel closed and open: the open panel is the most UI
 // a level puts on screen (four upgrade rows over the scene).
 void BM_Level2NestOpen(benchmark::State& state) {
-    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(eng::sceneFilePath(assets, 2))) {
-        state.SkipWithError("no assets/scene2.json");
-        return;
-    }
-    if (!gl().open(int(state.range(0)), state)) return;
     eng::ComponentRegistry registry;
-    eng::registerEngineTypes(registry);
-    game::registerGameTypes(registry);
     eng::Engine engine;
-    engine.service<eng::Screen>().setSize(kWidth, kHeight);
-    try {
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, 2));
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!openLevel(state, engine, registry, 2, int(state.range(0)))) return;
     engine.runFrames(2, kFrame);
     if (state.range(1) && game::Gameplay::i) game::Gameplay::i->OnNestShowSuccess(true);
     engine.runFrames(60, kFrame);  // the open tween has ended

@@ -90,6 +90,7 @@ private:
 // so every parameter set during the frame is seen.
 class AnimatorSystem : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::animators;
     explicit AnimatorSystem(Scene& scene) : scene_(scene) {}
     void add(Animator& a);
     void afterFrame() override;

@@ -68,6 +68,7 @@ public:
 // Solves the scene's live constraints once a frame, in the order they were enabled.
 class IKSystem : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::ik;
     explicit IKSystem(Scene& scene) : scene_(scene) {}
     void add(TwoBoneIK& c);
     void afterFrame() override;

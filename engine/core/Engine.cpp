@@ -64,7 +64,12 @@ void Engine::loadSceneNow(int buildIndex) {
 }
 
 // One frame. This is the only place that fixes the order of a frame's steps;
-// docs/architecture.md describes it.
+// docs/architecture.md describes it. Inside each step the scene systems run in
+// their declared phases (SystemPhase, engine/core/Scene.h):
+//   input:       nav, ui
+//   physics:     physics world
+//   timers:      nav crowd, tweens
+//   after-frame: cameras, animators, two-bone IK, UI layout
 void Engine::frame(float dt) {
     // Clocks.
     // A NaN frame time would poison every clock for good: it counts as 0.
@@ -84,16 +89,14 @@ void Engine::frame(float dt) {
 
     if (Scene* s = scene_.get()) {
         // 1. Input: the UI dispatches pointer events.
-        // By index: a pointer event may start a scene's first tween, creating a system.
-        for (size_t i = 0; i < s->systems().size(); ++i)
-            s->guarded([&] { s->systems()[i]->input(); });
+        s->runInput();
         // 2. First-frame steps of components that became live.
         s->runFirstFrames();
         // 3. Fixed physics steps.
         const double fixed = time_.fixedDeltaTime;
         accumulator_ += time_.frameDeltaTime;
         int steps = 0;
-        while (accumulator_ + 1e-9 >= fixed && steps < time_.maxPhysicsStepsPerFrame) {
+        while (waitPassed(accumulator_, fixed) && steps < time_.maxPhysicsStepsPerFrame) {
             ++time_.physicsStepCount;
             time_.inPhysicsStep = true;
             time_.deltaTime = float(fixed);
@@ -128,7 +131,7 @@ void Engine::runFrames(int count, float dt) {
 }
 
 void Engine::runUntil(double seconds, float dt, const std::function<bool()>& stop) {
-    while (time_.time + 1e-9 < seconds) {
+    while (!waitPassed(time_.time, seconds)) {
         frame(dt);
         if (stop && stop()) break;
     }

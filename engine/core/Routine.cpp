@@ -8,7 +8,6 @@ namespace eng {
 
 namespace {
 // Time values accumulate frame steps; allow for rounding when comparing.
-constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
@@ -89,13 +88,13 @@ void Scheduler::resumeWhere(bool afterPhysics) {
                 due = afterPhysics && double(time_.physicsStepCount) > p.due;
                 break;
             case WaitKind::GameTime:
-                due = !afterPhysics && time_.time + kTimeEpsilon >= p.due;
+                due = !afterPhysics && waitPassed(time_.time, p.due);
                 break;
             case WaitKind::RealTime:
-                due = !afterPhysics && time_.unscaledTime + kTimeEpsilon >= p.due;
+                due = !afterPhysics && waitPassed(time_.unscaledTime, p.due);
                 break;
             case WaitKind::WallMs:
-                due = !afterPhysics && time_.wallMs + kTimeEpsilon * 1000 >= p.due;
+                due = !afterPhysics && waitPassedMs(time_.wallMs, p.due);
                 break;
             case WaitKind::NextFrame:
                 due = !afterPhysics && double(time_.frameCount) > p.due;

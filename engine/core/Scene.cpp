@@ -10,10 +10,6 @@
 
 namespace eng {
 
-namespace {
-constexpr double kTimeEpsilon = 1e-7;
-}
-
 std::string objectPath(const Object& o) {
     std::string path = o.name;
     for (const Object* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
@@ -329,6 +325,30 @@ void Scene::forLive(int hookBit, Hook hook) {
     }
 }
 
+void Scene::placeSystem(SceneSystem& s, SystemPhase phase) {
+    auto at = std::upper_bound(systemPhases_.begin(), systemPhases_.end(), phase);
+    const size_t pos = size_t(at - systemPhases_.begin());
+    systemPhases_.insert(at, phase);
+    systemOrder_.insert(systemOrder_.begin() + std::ptrdiff_t(pos), &s);
+    // Made in front of a running walk: the walk's position moves with it.
+    if (systemWalk_ != kNoWalk && pos <= systemWalk_) ++systemWalk_;
+}
+
+template <class Step>
+void Scene::forSystems(Step step) {
+    const size_t outer = systemWalk_;
+    // By index: a hook may create a system (first use), which grows the list.
+    for (systemWalk_ = 0; systemWalk_ < systemOrder_.size(); ++systemWalk_) {
+        SceneSystem* s = systemOrder_[systemWalk_];
+        guarded([&] { step(*s); });
+    }
+    systemWalk_ = outer;
+}
+
+void Scene::runInput() {
+    forSystems([](SceneSystem& s) { s.input(); });
+}
+
 void Scene::runFirstFrames() {
     std::vector<uint32_t> ids;
     ids.swap(pendingStart_);
@@ -344,9 +364,8 @@ void Scene::runFirstFrames() {
 
 void Scene::runPhysicsStep(float dt) {
     forLive(Component::kHookPhysicsStep, [](Component& c) { c.onPhysicsStep(); });
-    // By index: a hook may create a system (first use), which grows the list.
-    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->physicsStep(dt); });
-    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterPhysicsStep(); });
+    forSystems([dt](SceneSystem& s) { s.physicsStep(dt); });
+    forSystems([](SceneSystem& s) { s.afterPhysicsStep(); });
     scheduler_.resumeAfterPhysics();
 }
 
@@ -357,7 +376,7 @@ void Scene::runFrame() {
 void Scene::runTimers() {
     const double now = engine_.time().time;
     // Due delayed calls, earliest first; a call made now waits for a later frame.
-    auto due = [now](const Invocation& i) { return now + kTimeEpsilon >= i.due; };
+    auto due = [now](const Invocation& i) { return waitPassed(now, i.due); };
     firing_.clear();
     for (auto& i : invocations_)
         if (due(i)) firing_.push_back(i);
@@ -378,12 +397,12 @@ void Scene::runTimers() {
         firing_.clear();
     }
     scheduler_.resumeFrame();
-    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->frame(); });
+    forSystems([](SceneSystem& s) { s.frame(); });
 }
 
 void Scene::runAfterFrame() {
     forLive(Component::kHookAfterFrame, [](Component& c) { c.onAfterFrame(); });
-    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->afterFrame(); });
+    forSystems([](SceneSystem& s) { s.afterFrame(); });
 }
 
 void Scene::drawGizmos(Gizmos& g) {
@@ -441,7 +460,7 @@ void Scene::runEndOfFrame() {
         }
         componentsDirty_ = false;
     }
-    for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->endOfFrame(); });
+    forSystems([](SceneSystem& s) { s.endOfFrame(); });
 }
 
 void Scene::teardown() {

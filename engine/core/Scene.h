@@ -18,10 +18,36 @@ namespace eng {
 class Engine;
 class Scene;
 
-// A per-scene subsystem. Created on first use through Scene::system<T>();
-// each hook is called at its place in the frame, in creation order.
+// The declared place of each scene system in the frame. Inside every step that
+// walks the systems (input, physics step, frame, after-frame, end of frame) they
+// run in this order, whatever the scene happened to create first; systems of
+// one phase run in creation order. Only the order of the systems that take part
+// in a step matters there:
+//   input:       nav (the mesh exists before a click can send an agent), ui
+//   physics:     physics (the world steps, then delivers triggers)
+//   frame:       nav (the crowd moves), tweens
+//   after-frame: cameras (they follow where the frame steps left their targets),
+//                animators (poses, animation events), ik (corrects the posed
+//                legs), ui (layout last, over the frame's final state)
+// Engine::frame (engine/core/Engine.cpp) fixes the steps themselves.
+enum class SystemPhase : int {
+    render,  // what is drawn (no step of its own)
+    cameras,
+    nav,
+    physics,
+    animators,
+    ik,
+    ui,
+    fx,  // effect templates (no step of its own)
+    tweens,
+    other,  // systems that declare no phase (tests, tools): after all of these
+};
+
+// A per-scene subsystem. Created on first use through Scene::system<T>(); it
+// declares its place with `static constexpr SystemPhase kPhase`.
 class SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::other;
     virtual ~SceneSystem() = default;
     virtual void input() {}                // frame step 1: pointer dispatch
     virtual void physicsStep(float dt) {}  // after the components' physics steps
@@ -97,13 +123,17 @@ public:
     // ---- systems ----
     template <class T>
     T& system() {
-        return systems_.get<T>(*this);
+        if (T* t = systems_.find<T>()) return *t;
+        T& made = systems_.get<T>(*this);
+        placeSystem(made, T::kPhase);
+        return made;
     }
     template <class T>
     T* findSystem() const {
         return systems_.find<T>();
     }
-    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_.all(); }
+    // In frame order (see SystemPhase).
+    const std::vector<SceneSystem*>& systems() const { return systemOrder_; }
 
     // ---- timers ----
     void invoke(Component& c, std::string_view op, float delay);
@@ -112,6 +142,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
 
     // ---- frame steps, called by Engine::frame in order ----
+    void runInput();
     void runFirstFrames();
     void runPhysicsStep(float dt);
     void runFrame();
@@ -169,6 +200,11 @@ private:
                       std::vector<std::pair<Component*, const Component*>>& made);
     template <class Hook>
     void forLive(int hookBit, Hook hook);
+    void placeSystem(SceneSystem& s, SystemPhase phase);
+    // Calls `step` on every system in frame order. A system made during the walk
+    // joins it when its phase comes later, else it starts with the next walk.
+    template <class Step>
+    void forSystems(Step step);
 
     struct Invocation {
         Component* target;
@@ -182,6 +218,10 @@ private:
     std::string name_;
     // Systems are declared first so that they outlive the objects at teardown.
     OnePerType<SceneSystem> systems_;
+    std::vector<SceneSystem*> systemOrder_;  // by phase, then creation
+    std::vector<SystemPhase> systemPhases_;  // systemOrder_'s phases
+    static constexpr size_t kNoWalk = size_t(-1);
+    size_t systemWalk_ = kNoWalk;  // the walk's position in systemOrder_
     Scheduler scheduler_;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::unordered_map<uint32_t, Object*> objectById_;

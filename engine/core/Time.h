@@ -3,6 +3,24 @@
 
 namespace eng {
 
+// Has a wait that ends at `end` passed at `now` (seconds)? Clocks are sums of
+// float frame times kept in doubles, so a wait of exactly N frames may end a
+// rounding crumb after frame N; anything within kWaitTolerance (a microsecond,
+// far below a frame and far above the crumbs of hours of play) counts as
+// passed. Waits, delayed calls, tweens, input scripts and the loop all ask here.
+inline constexpr double kWaitTolerance = 1e-6;
+constexpr bool waitPassed(double now, double end) {
+    return now + kWaitTolerance >= end;
+}
+// The same on the wall clock, in milliseconds.
+constexpr bool waitPassedMs(double nowMs, double endMs) {
+    return nowMs + kWaitTolerance * 1000.0 >= endMs;
+}
+// What is left of a wait (end - now) is only a rounding crumb, or less.
+constexpr bool waitLeftIsCrumb(double left) {
+    return left <= kWaitTolerance;
+}
+
 // The clocks of one engine. Game time is scaled by timeScale; real time is not;
 // the wall clock is real in a windowed run and simulated (advancing with the
 // unscaled frame time) in a headless run, so tests are exact.

@@ -11,6 +11,7 @@ class ParticleEmitter;
 
 class FxRegistry : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::fx;
     explicit FxRegistry(Scene&) {}
     const std::vector<ParticleEmitter*>& emitters() const { return emitters_; }
     void add(ParticleEmitter* e);

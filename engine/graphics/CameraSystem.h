@@ -15,6 +15,7 @@ class VirtualCamera;
 
 class CameraSystem : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::cameras;
     explicit CameraSystem(Scene& scene) : scene_(scene) {}
 
     void afterFrame() override;

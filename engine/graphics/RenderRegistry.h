@@ -13,6 +13,7 @@ class Light;
 
 class RenderRegistry : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::render;
     explicit RenderRegistry(Scene&) {}
     const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
     const std::vector<LineRenderer*>& lines() const { return lines_; }

@@ -245,9 +245,9 @@ void InputScriptPlayer::stop() {
 }
 
 void InputScriptPlayer::pump(Input& input) {
-    const double now = engine_.time().time + kTimeTolerance;
+    const double now = engine_.time().time;
     const Vec2 screen = screen_.size();
-    while (next_ < events_.size() && events_[next_].time <= now) {
+    while (next_ < events_.size() && waitPassed(now, events_[next_].time)) {
         const ScriptEvent& e = events_[next_++];
         deliverInput(InputEvent{e.type, e.pointerId, e.pixels(screen), e.key}, input);
     }

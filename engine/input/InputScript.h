@@ -55,13 +55,11 @@ private:
 
 // Replays a script. At the start of every frame (after the clocks advance, before
 // frame step 1) it injects every event whose time is at most the frame's game
-// time, time().time, plus 1e-6 s; the frame then sees them. So an event at t is
+// time, time().time (eng::waitPassed); the frame then sees them. So an event at t is
 // seen by the first frame whose game time reaches t: events at 0 are seen by the
 // first frame.
 class InputScriptPlayer : public EngineService, public InputSource {
 public:
-    static constexpr double kTimeTolerance = 1e-6;
-
     explicit InputScriptPlayer(Engine& engine);
     // Starts `script` from its beginning; a running script is replaced. Times are
     // absolute game times.

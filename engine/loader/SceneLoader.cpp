@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/physics/PhysicsLayers.h"
+
 namespace eng {
 
 namespace {
@@ -153,6 +155,8 @@ public:
             descs.push_back(parseObject((*objects)[i], file, at("/objects", i), 0, chain, ""));
         }
 
+        // The project's physics layers, read before anything can make the scene's world.
+        engine_.service<PhysicsSettings>().layers = loadPhysicsLayers(assetsDir_);
         scene_ = std::make_unique<Scene>(engine_, buildIndex, name);
         scene_->loadWarnings() = std::move(warnings_);
         for (auto& s : descs) roots_.push_back(&build(s, nullptr, nullptr, false));

@@ -74,6 +74,7 @@ struct NavGeometry {
 
 class NavSystem : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::nav;
     explicit NavSystem(Scene& scene);
     ~NavSystem() override;
 

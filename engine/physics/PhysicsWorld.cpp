@@ -760,13 +760,10 @@ void PhysicsWorld::Impl::flush(const PhysicsWorld& w, float step) {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {
-    layerNames_[kLayerDefault] = "Default";
-    layerNames_[kLayerIgnoreRaycast] = "Ignore Raycast";
-    layerNames_[kLayerCocoons] = "Cocoons";
-    matrix_.fill(kAllLayers);
-    setLayerCollision(kLayerCocoons, kLayerDefault, false);
-    setLayerCollision(kLayerCocoons, kLayerCocoons, false);
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene),
+      layers_(scene.engine().service<PhysicsSettings>().layers),
+      impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(toBt(gravity_));
 }
 
@@ -779,20 +776,17 @@ void PhysicsWorld::setGravity(Vec3 g) {
 
 const std::string& PhysicsWorld::layerName(int layer) const {
     static const std::string none;
-    return layer >= 0 && layer < kLayerCount ? layerNames_[size_t(layer)] : none;
+    return layer >= 0 && layer < kLayerCount ? layers_.names[size_t(layer)] : none;
 }
 
 void PhysicsWorld::setLayerName(int layer, std::string name) {
     if (layer < 0 || layer >= kLayerCount)
         throw std::out_of_range("layer " + std::to_string(layer) + " is not in 0-31");
-    layerNames_[size_t(layer)] = std::move(name);
+    layers_.names[size_t(layer)] = std::move(name);
 }
 
 int PhysicsWorld::layerFromName(std::string_view name) const {
-    if (name.empty()) return -1;
-    for (int i = 0; i < kLayerCount; ++i)
-        if (layerNames_[size_t(i)] == name) return i;
-    return -1;
+    return layers_.find(name);
 }
 
 uint32_t PhysicsWorld::layerMask(std::initializer_list<std::string_view> names) const {
@@ -806,28 +800,18 @@ uint32_t PhysicsWorld::layerMask(std::initializer_list<std::string_view> names) 
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
-    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
-    return (matrix_[size_t(a)] >> b) & 1u;
+    return layers_.collide(a, b);
 }
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
-    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
-        throw std::out_of_range("layers must be in 0-31");
-    auto set = [&](int x, int y) {
-        if (collide)
-            matrix_[size_t(x)] |= 1u << y;
-        else
-            matrix_[size_t(x)] &= ~(1u << y);
-    };
-    set(a, b);
-    set(b, a);
+    layers_.setCollision(a, b, collide);
     // Filters live in the broadphase: re-add everything on its next sync.
     if (impl_)
         for (auto& e : impl_->entries) impl_->markDirty(*e);
 }
 
 uint32_t PhysicsWorld::collisionMask(int layer) const {
-    return matrix_[size_t(clampLayer(layer))];
+    return layers_.matrix[size_t(clampLayer(layer))];
 }
 
 size_t PhysicsWorld::objectCount() const {

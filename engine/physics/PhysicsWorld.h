@@ -43,6 +43,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsLayers.h"
 
 class btDiscreteDynamicsWorld;
 class btRigidBody;
@@ -51,13 +52,6 @@ namespace eng {
 
 class Collider;
 class Rigidbody;
-
-inline constexpr int kLayerCount = 32;
-inline constexpr int kLayerDefault = 0;
-inline constexpr int kLayerIgnoreRaycast = 2;  // rays pass through by default
-inline constexpr int kLayerCocoons = 3;        // carried cocoons
-inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
-inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kLayerIgnoreRaycast);
 
 struct RayHit {
     Vec3 point{0.0f};
@@ -70,6 +64,7 @@ struct RayHit {
 
 class PhysicsWorld : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::physics;
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -83,7 +78,9 @@ public:
     // Whether ray casts hit trigger colliders.
     bool queriesHitTriggers = true;
 
-    // Layer names: 0 "Default", 2 "Ignore Raycast", 3 "Cocoons"; the rest are free.
+    // Layer names and the collision matrix start as the project declares them
+    // (PhysicsSettings, engine/physics/PhysicsLayers.h): the engine itself names
+    // 0 "Default" and 2 "Ignore Raycast" and lets every pair collide.
     const std::string& layerName(int layer) const;
     void setLayerName(int layer, std::string name);
     // The layer with this name, or -1.
@@ -91,9 +88,7 @@ public:
     // A mask of the named layers; unknown names are an error (std::invalid_argument).
     uint32_t layerMask(std::initializer_list<std::string_view> names) const;
 
-    // The layer collision matrix (symmetric). By default every pair of layers collides
-    // except layer 3 with layer 0 and layer 3 with itself, so carried cocoons push
-    // neither the spider nor each other. Applies to triggers too.
+    // The layer collision matrix (symmetric). Applies to triggers too.
     bool layersCollide(int a, int b) const;
     void setLayerCollision(int a, int b, bool collide);
     // The layers that layer `layer` collides with, one bit per layer.
@@ -156,8 +151,7 @@ private:
 
     Scene& scene_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
-    std::array<std::string, kLayerCount> layerNames_;
-    std::array<uint32_t, kLayerCount> matrix_{};
+    PhysicsLayers layers_;
     std::unique_ptr<Impl> impl_;
     std::vector<Pair> pairs_;  // overlaps after the last step, sorted
     std::vector<Pair> found_;  // scratch

@@ -16,7 +16,20 @@ Dialect currentDialect() {
 }
 
 namespace {
-GLuint compile(const char* name, GLenum kind, const std::string& src) {
+
+// Both logs are read the same way, through the matching pair of calls.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
+    GLint len = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 0 ? len : 1), '\0');
+    getLog(id, GLsizei(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+GLuint compile(const char* name, GLenum kind, const std::string& prefix, ShaderParts parts) {
+    std::string src = prefix;
+    for (const char* part : parts) src += part;
     GLuint s = glCreateShader(kind);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -24,25 +37,30 @@ GLuint compile(const char* name, GLenum kind, const std::string& src) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len > 0 ? len : 1), '\0');
-        glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+        const std::string log = shaderLog(s);
         glDeleteShader(s);
         throw GlError(std::string("shader '") + name + "' (" +
                       (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                      ") does not compile: " + log.data());
+                      ") does not compile: " + log);
     }
     return s;
 }
 }  // namespace
 
-GLuint buildProgram(const char* name, Dialect d, const char* vs, const char* fs) {
+std::string shaderLog(GLuint shader) {
+    return infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
+std::string programLog(GLuint program) {
+    return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+}
+
+GLuint buildProgram(const char* name, Dialect d, ShaderParts vs, ShaderParts fs) {
     const std::string prefix = versionPrefix(d);
-    GLuint v = compile(name, GL_VERTEX_SHADER, prefix + vs);
+    GLuint v = compile(name, GL_VERTEX_SHADER, prefix, vs);
     GLuint f = 0;
     try {
-        f = compile(name, GL_FRAGMENT_SHADER, prefix + fs);
+        f = compile(name, GL_FRAGMENT_SHADER, prefix, fs);
     } catch (...) {
         glDeleteShader(v);
         throw;
@@ -56,12 +74,9 @@ GLuint buildProgram(const char* name, Dialect d, const char* vs, const char* fs)
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len > 0 ? len : 1), '\0');
-        glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
+        const std::string log = programLog(p);
         glDeleteProgram(p);
-        throw GlError(std::string("shader '") + name + "' does not link: " + log.data());
+        throw GlError(std::string("shader '") + name + "' does not link: " + log);
     }
     return p;
 }

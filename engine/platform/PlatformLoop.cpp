@@ -66,7 +66,7 @@ PlatformLoop::PlatformLoop(Engine& engine, const PlatformOptions& options)
         // The first frame whose game time reaches the shot's time, read back
         // before the swap.
         if (!options_.screenshotFile.empty() && !shotTaken_ &&
-            engine_.time().time + 1e-9 >= options_.screenshotAt) {
+            waitPassed(engine_.time().time, options_.screenshotAt)) {
             shot_ = readFramebuffer(vp.width, vp.height);
             shotTaken_ = true;
         }
@@ -204,7 +204,7 @@ bool PlatformLoop::runOneFrame() {
     window_->swap();
     if (finishFrames_) glFinish();
 
-    if (options_.untilSeconds && engine_.time().time + 1e-9 >= *options_.untilSeconds) end();
+    if (options_.untilSeconds && waitPassed(engine_.time().time, *options_.untilSeconds)) end();
     if (options_.stopWhen && options_.stopWhen()) end();
     if (finished_) return false;
 #ifndef __EMSCRIPTEN__  // a page's frames stop by themselves while its tab is hidden

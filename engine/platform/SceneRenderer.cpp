@@ -32,17 +32,34 @@ constexpr GLuint kPos = 0, kNormal = 1, kModel = 2, kNormalMat = 6, kColor = 9, 
 // Soft "wrapped" sun light, sky/ground hemisphere ambient, a faint rim that
 // rounds silhouettes, distance fog toward the horizon colour, and a gentle
 // roll-off of the brightest values instead of a hard clip.
-const char* kMeshVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
+// Shared preludes. The per-instance model matrix and colour of the instanced
+// draws (meshes and blob shadows share one instance layout).
+const char* kInstancePrelude = R"(
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
+layout(location = 9) in vec4 iColor;
+mat4 instanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }
+)";
+
+// Distance fog toward the horizon colour: none nearer than uFog.x, full from
+// uFog.y on; off when uFog.y <= uFog.x.
+const char* kFogPrelude = R"(
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+float fogAmount(float dist) {
+    return uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+}
+)";
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iEmission;
 uniform mat4 uViewProj;
 uniform vec3 uSunDir;
@@ -50,16 +67,13 @@ uniform vec3 uSunColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform float uRim;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 vColor;
 vec3 softClip(vec3 c) {
     vec3 over = max(c - 0.8, 0.0);
     return min(c, 0.8) + over / (1.0 + over * 5.0);
 }
 void main() {
-    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vec4 w = instanceModel() * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     float wrap = clamp((dot(n, -uSunDir) + 0.3) / 1.3, 0.0, 1.0);
     vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
@@ -68,8 +82,7 @@ void main() {
     float rim = pow(1.0 - clamp(dot(n, toCam / max(dist, 1e-4)), 0.0, 1.0), 3.0) * uRim;
     vec3 lit = iColor.rgb * (hemi + uSunColor * wrap) + rim * uSky;
     vec3 c = softClip(mix(lit, iColor.rgb, clamp(iEmission, 0.0, 1.0)));
-    if (uFog.y > uFog.x) c = mix(c, uFogColor, clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    vColor = vec4(c, iColor.a);
+    vColor = vec4(mix(c, uFogColor, fogAmount(dist)), iColor.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -111,17 +124,12 @@ void main() {
 
 const char* kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out float vAlpha;
 out vec3 vWorld;
 void main() {
-    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vec4 w = instanceModel() * vec4(aPos, 1.0);
     vUv = aPos.xz;
     vAlpha = iColor.a;
     vWorld = w.xyz;
@@ -134,12 +142,10 @@ in vec2 vUv;
 in float vAlpha;
 in vec3 vWorld;
 uniform vec3 uShadowColor;
-uniform vec3 uCamPos;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     float a = vAlpha * (1.0 - smoothstep(0.3, 1.0, length(vUv)));
-    if (uFog.y > uFog.x) a *= 1.0 - clamp((length(uCamPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    a *= 1.0 - fogAmount(length(uCamPos - vWorld));
     if (a <= 0.003) discard;
     fragColor = vec4(uShadowColor, a);
 }
@@ -161,15 +167,9 @@ void main() {
 const char* kLineFs = R"(
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    vec3 c = vColor.rgb;
-    if (uFog.y > uFog.x)
-        c = mix(c, uFogColor, clamp((length(uCamPos - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    fragColor = vec4(c, vColor.a);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(length(uCamPos - vWorld))), vColor.a);
 }
 )";
 
@@ -220,10 +220,12 @@ MeshShape lod(MeshShape s, float radius, float depth, float pixelsPerUnit) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(gl::Dialect dialect) : dialect_(dialect) {
-    meshProgram_ = gl::buildProgram("mesh", dialect, kMeshVs, kMeshFs);
-    skyProgram_ = gl::buildProgram("sky", dialect, kSkyVs, kSkyFs);
-    shadowProgram_ = gl::buildProgram("shadow", dialect, kShadowVs, kShadowFs);
-    lineProgram_ = gl::buildProgram("line", dialect, kLineVs, kLineFs);
+    meshProgram_ =
+        gl::buildProgram("mesh", dialect, {kInstancePrelude, kFogPrelude, kMeshVs}, {kMeshFs});
+    skyProgram_ = gl::buildProgram("sky", dialect, {kSkyVs}, {kSkyFs});
+    shadowProgram_ = gl::buildProgram("shadow", dialect, {kInstancePrelude, kShadowVs},
+                                      {kFogPrelude, kShadowFs});
+    lineProgram_ = gl::buildProgram("line", dialect, {kLineVs}, {kFogPrelude, kLineFs});
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &lineVao_);
@@ -444,20 +446,39 @@ void SceneRenderer::gatherParticles(const FxRegistry& fx, Vec3 camFwd) {
                 ++stats_.culled;
                 continue;
             }
-            Item it;
-            it.mesh = mesh;
-            it.mirrored = false;
-            it.transparent = c.a < 0.999f;
-            it.depth = glm::dot(pos - camPos_, camFwd);
-            it.inst.model = model;
-            const glm::mat3 m3(model);
-            it.inst.normal = glm::transpose(glm::inverse(m3));
-            it.inst.color = c;
-            it.inst.emission = e->emission;
-            items_.push_back(it);
+            addItem(mesh, model, c, e->emission, glm::dot(pos - camPos_, camFwd));
             ++stats_.particles;
         }
     }
+}
+
+void SceneRenderer::addItem(uint32_t mesh, const Mat4& model, Color color, float emission,
+                            float depth) {
+    Item it;
+    it.mesh = mesh;
+    const glm::mat3 m3(model);
+    const float det = glm::determinant(m3);
+    it.mirrored = det < 0;
+    it.transparent = color.a < 0.999f;
+    it.depth = depth;
+    it.inst.model = model;
+    // A squashed-flat model has no inverse: its own axes stand in for the normals.
+    it.inst.normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+    it.inst.color = color;
+    it.inst.emission = emission;
+    items_.push_back(it);
+}
+
+void SceneRenderer::uploadLines() {
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    if (lineVerts_.size() > lineCapacity_) {
+        lineCapacity_ = std::max(lineVerts_.size(), lineCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)),
+                    lineVerts_.data());
 }
 
 void SceneRenderer::render(Scene& scene, const Viewport& vp) {
@@ -514,18 +535,10 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
                 ++stats_.culled;
                 continue;
             }
-            Item it;
-            it.mesh = meshFor(lod(shape, glm::length(meshHalfExtents(shape)) * scale,
-                                  glm::dot(centre - camPos_, camFwd), pixelsPerUnit));
-            const float det = glm::determinant(m3);
-            it.mirrored = det < 0;
-            it.transparent = r->color.a < 0.999f;
-            it.depth = glm::dot(centre - camPos_, camFwd);
-            it.inst.model = model;
-            it.inst.normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
-            it.inst.color = r->color;
-            it.inst.emission = r->emission;
-            items_.push_back(it);
+            const float depth = glm::dot(centre - camPos_, camFwd);
+            const uint32_t mesh = meshFor(
+                lod(shape, glm::length(meshHalfExtents(shape)) * scale, depth, pixelsPerUnit));
+            addItem(mesh, model, r->color, r->emission, depth);
         }
     }
     if (auto* fx = scene.findSystem<FxRegistry>()) gatherParticles(*fx, camFwd);
@@ -637,15 +650,7 @@ void SceneRenderer::render(Scene& scene, const Viewport& vp) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(lineVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-        if (lineVerts_.size() > lineCapacity_) {
-            lineCapacity_ = std::max(lineVerts_.size(), lineCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)),
-                        lineVerts_.data());
+        uploadLines();
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(lineVerts_.size() / 7));
         ++stats_.drawCalls;
         glDisable(GL_BLEND);
@@ -685,15 +690,7 @@ void SceneRenderer::drawOverlayLines(const std::vector<Gizmos::Line>& lines) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(lineVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    if (lineVerts_.size() > lineCapacity_) {
-        lineCapacity_ = std::max(lineVerts_.size(), lineCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(float)), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(float)),
-                    lineVerts_.data());
+    uploadLines();
     glDrawArrays(GL_LINES, 0, GLsizei(lineVerts_.size() / 7));
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -82,6 +82,10 @@ private:
     void bindInstances(const GpuMesh& m, size_t firstInstance);
     void gatherShadows(Scene& scene, const MeshRenderer& r, const Mat4& model);
     void gatherParticles(const FxRegistry& fx, Vec3 camFwd);
+    // Queues one instance of `mesh` (renderers and particles alike).
+    void addItem(uint32_t mesh, const Mat4& model, Color color, float emission, float depth);
+    // Binds the line buffer and fills it with lineVerts_, growing it when needed.
+    void uploadLines();
     void buildRibbons(Scene& scene, Vec3 camPos, float pixelWorld);
     void drawSky(const Camera* cam, Vec3 sunDir, Vec3 sunColor);
 

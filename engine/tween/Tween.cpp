@@ -11,7 +11,6 @@ namespace eng {
 namespace {
 
 // Slack for float frame steps summing to a duration (15 x 1/60 s = 0.25 s).
-constexpr double kTimeEpsilon = 1e-6;
 
 // Inverse of eulerDegrees: q = Ry * Rx * Rz. At x = +-90 degrees y and z turn
 // about the same axis; all of it goes to y then.
@@ -369,9 +368,9 @@ void TweenSystem::advance(Record& r, float dt) {
     double step = std::isfinite(dt) ? std::max(0.0f, dt) : 0.0;
     if (!r.started) {
         r.delayLeft -= step;
-        if (r.delayLeft > kTimeEpsilon) return;
+        if (!waitLeftIsCrumb(r.delayLeft)) return;
         // What is left of this frame; float steps summing to the delay leave crumbs.
-        step = -r.delayLeft > kTimeEpsilon ? -r.delayLeft : 0.0;
+        step = waitLeftIsCrumb(-r.delayLeft) ? 0.0 : -r.delayLeft;
         r.delayLeft = 0;
         begin(r, *o);
         if (r.dead || !r.target) return;  // the colour getter may have cancelled it
@@ -383,7 +382,7 @@ void TweenSystem::advance(Record& r, float dt) {
     if (r.duration <= 0.0f) {
         last = !forever;
     } else {
-        while (r.elapsed + kTimeEpsilon >= r.duration) {
+        while (waitPassed(r.elapsed, r.duration)) {
             if (!forever && r.loopsDone + 1 >= r.loops) {
                 last = true;
                 break;

@@ -111,6 +111,7 @@ private:
 
 class TweenSystem : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::tweens;
     explicit TweenSystem(Scene& scene);
     ~TweenSystem() override;
 

@@ -15,6 +15,7 @@ struct PointerInput;
 
 class UiSystem : public SceneSystem {
 public:
+    static constexpr SystemPhase kPhase = SystemPhase::ui;
     explicit UiSystem(Scene& scene);
 
     void input() override;

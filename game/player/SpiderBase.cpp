@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Gameplay.h"
+#include "game/core/Layers.h"
 #include "game/prey/Bug.h"
 
 namespace game {
@@ -93,7 +94,7 @@ void SpiderBase::Catch(eng::Rigidbody& x) {
 
     x.setKinematic(true);
     eng::Object& o = x.object();
-    o.layer = eng::kLayerCocoons;
+    o.layer = kLayerCocoons;
     lstCocoons.emplace_back(bug);
     const int32_t k = indexCocoon;
     o.setParent(&anchor, true);

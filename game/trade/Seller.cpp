@@ -14,6 +14,7 @@
 #include "game/fx/Tint.h"
 #include "game/player/SpiderBase.h"
 #include "game/prey/Bug.h"
+#include "game/trade/Station.h"
 
 namespace game {
 
@@ -45,80 +46,33 @@ void Seller::onFirstFrame() {
 
 void Seller::UpdatePanel() {
     for (const Prices& p : lstBugs) {
-        const eng::Ref<eng::WorldLabel>& label = p.Type() == BugType::fly       ? txtFlies
-                                                 : p.Type() == BugType::ladybug ? txtLadybug
-                                                                                : txtCricket;
-        label->text = eng::formatString("{0}/{1}", p.Count(), p.Changes());
+        station::labelFor(*this, p.Type())->text =
+            eng::formatString("{0}/{1}", p.Count(), p.Changes());
     }
 }
 
 void Seller::onTriggerEnter(eng::Collider& other) {
     SpiderBase* spider = other.object().get<SpiderBase>();
     if (!spider) return;
-    auto& tw = eng::tweens(scene());
-    tw.cancel(head.require());
-    tw.scale(infoPanel.require(), eng::Vec3(1.0f), 0.5f).ease(eng::Ease::OutBack);
-    tw.scale(portal.require(), eng::Vec3(1.25f), 0.5f).ease(eng::Ease::InOutSine);
-    const bool carries = !spider->LstCocoons().empty();
-    tintTo(*portal, carries ? colorInside : colorNoCocoons, 0.5f);
-    if (carries) OnPay(*spider);
+    if (station::greet(*this, *spider)) OnPay(*spider);
 }
 
 void Seller::onTriggerStay(eng::Collider& other) {
     if (!other.object().compareTag("Player")) return;
-    eng::Object& h = head.require();
-    const eng::Vec3 to = other.object().position();
-    const eng::Vec3 d = to - h.position();
-    const float step = 10.0f * deltaTime();
-    const float len = glm::length(d);
-    h.setPosition(len <= step ? to : h.position() + d / len * step);
+    station::follow(head.require(), other.object().position(), deltaTime());
 }
 
 void Seller::onTriggerLeave(eng::Collider& other) {
     if (!other.object().compareTag("Player")) return;
-    auto& tw = eng::tweens(scene());
-    tw.scale(portal.require(), eng::Vec3(1.0f), 0.5f).ease(eng::Ease::InOutSine);
-    tw.scale(infoPanel.require(), eng::Vec3(0.0f), 0.5f).ease(eng::Ease::InBack);
-    tintTo(*portal, colorDefault, 0.5f);
-    tw.moveLocal(head.require(), eng::Vec3(0.0f, 0.0f, 1.5f), 0.5f);
+    station::farewell(*this, eng::Vec3(0.0f, 0.0f, 1.5f));
 }
 
 void Seller::OnPay(SpiderBase& spider) {
-    // Newest first: the top of the stack leaves first, so the stack stays contiguous.
-    std::vector<eng::Ref<Bug>> snapshot = spider.LstCocoons();
-    std::reverse(snapshot.begin(), snapshot.end());
-    startRoutine(Sale(eng::Ref<SpiderBase>(&spider), std::move(snapshot)));
-}
-
-eng::Routine Seller::Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> snapshot) {
-    for (const eng::Ref<Bug>& ref : snapshot) {
-        co_await eng::WaitWallMs(500.0);
-        SpiderBase* s = spider.get();
-        Bug* bug = ref.get();
-        if (!s || !bug) continue;
-        // Another sale over the same back (the spider left and came back) may have
-        // taken this cocoon already: only a cocoon still on the back is handed over.
-        if (!s->carries(*bug)) continue;
-        s->ClearList(*bug);
-        AddPayment(*bug);
-    }
+    station::startSale(*this, spider);
 }
 
 void Seller::AddPayment(Bug& cocoon) {
-    eng::Object& o = cocoon.object();
-    o.setParent(nullptr, true);
-    eng::Ref<Seller> me(this);
-    eng::Ref<Bug> bug(&cocoon);
-    eng::tweens(scene()).moveY(o, 3.0f, 0.1f).onComplete([me, bug] {
-        Seller& self = me.require();
-        Bug& b = bug.require();
-        eng::Object& c = b.object();
-        auto& tw = eng::tweens(self.scene());
-        // Where the payment point is now, as the cocoon sets off.
-        const eng::Vec3 to = self.paymentPoint->position();
-        tw.scale(c, eng::Vec3(0.0f), 0.1f);
-        tw.move(c, to, 0.1f).onComplete([me, bug] { me->Payment(bug.require()); });
-    });
+    station::flyToPayment(*this, cocoon, 0.1f, [](Seller& self, Bug& b) { self.Payment(b); });
 }
 
 void Seller::Payment(Bug& cocoon) {

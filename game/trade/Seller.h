@@ -54,8 +54,6 @@ public:
     void onTriggerLeave(eng::Collider& other) override;
 
 private:
-    eng::Routine Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> snapshot);
-
     std::vector<Prices> lstBugs;
 };
 

@@ -15,6 +15,7 @@
 #include "game/fx/Tint.h"
 #include "game/player/SpiderBase.h"
 #include "game/prey/Bug.h"
+#include "game/trade/Station.h"
 
 namespace game {
 
@@ -55,10 +56,7 @@ void Toad::onFirstFrame() {
 
 void Toad::UpdatePanel() {
     for (const Prices& p : lstBugs) {
-        const eng::Ref<eng::WorldLabel>& label = p.Type() == BugType::fly       ? txtFlies
-                                                 : p.Type() == BugType::ladybug ? txtLadybug
-                                                                                : txtCricket;
-        label->text = eng::formatString("{0}", p.Changes());
+        station::labelFor(*this, p.Type())->text = eng::formatString("{0}", p.Changes());
     }
 }
 
@@ -69,13 +67,7 @@ void Toad::setOpen(bool on) {
 void Toad::onTriggerEnter(eng::Collider& other) {
     SpiderBase* spider = other.object().get<SpiderBase>();
     if (!spider || completed) return;
-    auto& tw = eng::tweens(scene());
-    tw.cancel(head.require());
-    tw.scale(infoPanel.require(), eng::Vec3(1.0f), 0.5f).ease(eng::Ease::OutBack);
-    tw.scale(portal.require(), eng::Vec3(1.25f), 0.5f).ease(eng::Ease::InOutSine);
-    const bool carries = !spider->LstCocoons().empty();
-    tintTo(*portal, carries ? colorInside : colorNoCocoons, 0.5f);
-    if (carries) {
+    if (station::greet(*this, *spider)) {
         setOpen(true);
         OnPay(*spider);
     }
@@ -89,59 +81,23 @@ void Toad::onTriggerStay(eng::Collider& other) {
         to.y = 3.0f;  // where the cocoons rise to on their way
     else
         setOpen(false);
-    eng::Object& h = head.require();
-    const eng::Vec3 d = to - h.position();
-    const float step = 10.0f * deltaTime();
-    const float len = glm::length(d);
-    h.setPosition(len <= step ? to : h.position() + d / len * step);
+    station::follow(head.require(), to, deltaTime());
 }
 
 void Toad::onTriggerLeave(eng::Collider& other) {
     if (!other.object().compareTag("Player") || completed) return;
-    auto& tw = eng::tweens(scene());
-    tw.scale(portal.require(), eng::Vec3(1.0f), 0.5f).ease(eng::Ease::InOutSine);
-    tw.scale(infoPanel.require(), eng::Vec3(0.0f), 0.5f).ease(eng::Ease::InBack);
-    tintTo(*portal, colorDefault, 0.5f);
-    tw.moveLocal(head.require(), eng::Vec3(0.0f, 5.0f, 5.0f), 0.5f);
+    station::farewell(*this, eng::Vec3(0.0f, 5.0f, 5.0f));
     setOpen(false);
 }
 
 void Toad::OnPay(SpiderBase& spider) {
-    std::vector<eng::Ref<Bug>> snapshot = spider.LstCocoons();
-    std::reverse(snapshot.begin(), snapshot.end());
-    startRoutine(Sale(eng::Ref<SpiderBase>(&spider), std::move(snapshot)));
-}
-
-eng::Routine Toad::Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> snapshot) {
-    for (const eng::Ref<Bug>& ref : snapshot) {
-        co_await eng::WaitWallMs(500.0);
-        if (completed) co_return;  // the rest stays on the spider's back
-        SpiderBase* s = spider.get();
-        Bug* bug = ref.get();
-        if (!s || !bug) continue;
-        // A second sale over the same back may have taken this cocoon already.
-        if (!s->carries(*bug)) continue;
-        s->ClearList(*bug);
-        AddPayment(*bug);
-    }
+    station::startSale(*this, spider);
 }
 
 void Toad::AddPayment(Bug& cocoon) {
-    eng::Object& o = cocoon.object();
-    o.setParent(nullptr, true);
-    eng::Ref<Toad> me(this);
-    eng::Ref<Bug> bug(&cocoon);
-    eng::tweens(scene()).moveY(o, 3.0f, 0.25f).onComplete([me, bug] {
-        Toad& self = me.require();
-        eng::Object& c = bug.require().object();
-        auto& tw = eng::tweens(self.scene());
-        const eng::Vec3 to = self.paymentPoint->position();
-        tw.scale(c, eng::Vec3(0.0f), 0.25f);
-        tw.move(c, to, 0.25f).onComplete([me, bug] {
-            Toad& t = me.require();
-            t.Payment(bug.require());
-            t.Pulse();
-        });
+    station::flyToPayment(*this, cocoon, 0.25f, [](Toad& t, Bug& b) {
+        t.Payment(b);
+        t.Pulse();
     });
 }
 

@@ -61,7 +61,6 @@ public:
     void onTriggerLeave(eng::Collider& other) override;
 
 private:
-    eng::Routine Sale(eng::Ref<SpiderBase> spider, std::vector<eng::Ref<Bug>> snapshot);
     void SwitchObjects();
     void setOpen(bool on);
     // The springy pulse of the model on each payment.

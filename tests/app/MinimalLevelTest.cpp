@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A throw-away assets folder: the fixture scene next to copies of the game's
-// templates, animators and curves (all read from the folder
+// templates, animators, curves and physics settings (all read from the folder
 // given with --assets).
 struct LevelFolder {
     fs::path dir;
@@ -28,6 +28,7 @@ struct LevelFolder {
         fs::copy(src / "assets/templates", dir / "templates", fs::copy_options::recursive);
         fs::copy(src / "assets/animators", dir / "animators", fs::copy_options::recursive);
         fs::copy(src / "assets/curves", dir / "curves", fs::copy_options::recursive);
+        fs::copy(src / "assets/settings", dir / "settings", fs::copy_options::recursive);
     }
     ~LevelFolder() {
         std::error_code ec;

@@ -14,6 +14,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/loader/SceneLoader.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -61,6 +62,10 @@ TEST(DocsExamples, EveryJsonExampleOfTheLevelFormatLoads) {
         ASSERT_TRUE(j.is_object()) << e.text;
         if (j.contains("states")) {
             EXPECT_NO_THROW(eng::AnimatorController::fromJson(j, "example.json"));
+            continue;
+        }
+        if (j.contains("ignoreCollisions") || j.contains("layers")) {
+            EXPECT_NO_THROW(eng::parsePhysicsLayers(e.text, "physics.json"));
             continue;
         }
         std::string scene;

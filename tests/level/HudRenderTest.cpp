@@ -21,6 +21,7 @@
 #include "game/trade/Coin.h"
 #include "game/ui/UIController.h"
 #include "tests/engine/platform/GlFixture.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -29,16 +30,14 @@ constexpr float kDt = 1.0f / 60.0f;
 class HudRender : public GlTest {
 protected:
     void load(int level) {
-        eng::registerEngineTypes(registry_);
-        game::registerGameTypes(registry_);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine_.service<eng::AssetPaths>().dir = assets;
+        support::registerAllTypes(registry_);
         const eng::Viewport vp = window().viewport();
-        eng::Screen& screen = engine_.service<eng::Screen>();
-        screen.setSize(vp.width, vp.height);
+        support::GameLevelOptions o;
+        o.width = vp.width;
+        o.height = vp.height;
         // The small test window stands for a phone 360 dp tall.
-        screen.pixelsPerDp = float(vp.height) / 360.0f;
-        engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, level));
+        o.pixelsPerDp = float(vp.height) / 360.0f;
+        support::loadGameLevel(engine_, registry_, level, o);
         seconds(0.5f);
         g = game::Gameplay::i;
         ui = engine_.scene()->find("HUD")->get<game::UIController>();

@@ -17,6 +17,7 @@
 #include "game/GameTypes.h"
 #include "game/core/Gameplay.h"
 #include "tests/engine/platform/GlFixture.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -31,13 +32,12 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        eng::registerEngineTypes(registry_);
-        game::registerGameTypes(registry_);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine_.service<eng::AssetPaths>().dir = assets;
+        support::registerAllTypes(registry_);
         const eng::Viewport vp = window().viewport();
-        engine_.service<eng::Screen>().setSize(vp.width, vp.height);
-        engine_.setScene(eng::loadSceneFile(engine_, registry_, assets, 1));
+        support::GameLevelOptions o;
+        o.width = vp.width;
+        o.height = vp.height;
+        support::loadGameLevel(engine_, registry_, 1, o);
     }
     eng::FrameImage render() { return renderToImage(*engine_.scene()); }
     void seconds(float s) { engine_.runFrames(int(s / kDt + 0.5f), kDt); }

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/loader/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "tests/support/GameLevel.h"
 
 namespace support {
 
@@ -21,11 +22,8 @@ struct SteadyLevel {
     eng::Engine engine;
 
     explicit SteadyLevel(int index = 1) {
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
+        registerAllTypes(registry);
+        loadGameLevel(engine, registry, index);
     }
     // Holds the stick down and to the right of where it was pressed, so the
     // spider walks for as long as the press lasts.

@@ -164,7 +164,7 @@ TEST(Bodies, SwitchToKinematicReparentAndBack) {
     // Caught: kinematic, on layer 3, a child of the carrier's anchor.
     rb.setKinematic(true);
     EXPECT_EQ(rb.velocity(), eng::Vec3(0.0f));
-    cocoon.object().layer = eng::kLayerCocoons;
+    cocoon.object().layer = phystest::kLayerCocoons;
     cocoon.object().setParent(&anchor, true);
     cocoon.object().setLocalPosition({0, 0, 0});
     for (int i = 0; i < 20; ++i) {
@@ -200,7 +200,7 @@ TEST(Bodies, CarriedCocoonsPushNeitherTheSpiderNorEachOther) {
     s.body(c1.object());
     auto& c2 = s.sphere("C2", {2, 0, 0});
     s.body(c2.object());
-    c1.object().layer = c2.object().layer = eng::kLayerCocoons;
+    c1.object().layer = c2.object().layer = phystest::kLayerCocoons;
     s.step();
     c1.object().setPosition({0.3f, 0, 0});  // overlapping the spider...
     c2.object().setPosition({0.5f, 0, 0});  // ...and each other

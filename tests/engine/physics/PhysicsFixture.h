@@ -12,6 +12,8 @@
 namespace phystest {
 
 constexpr float kStep = 0.02f;  // one frame of this length runs exactly one physics step
+// The layer a project declares for carried things, as the game does for its cocoons.
+constexpr int kLayerCocoons = 3;
 
 // Counts the trigger notifications its object receives.
 struct TriggerLog : eng::Component {
@@ -43,6 +45,11 @@ struct PhysicsScene {
     eng::PhysicsWorld* world;
 
     PhysicsScene() {
+        // Declared the way a project's settings file does it.
+        engine.service<eng::PhysicsSettings>().layers = eng::parsePhysicsLayers(
+            R"({"layers": {"3": "Cocoons"},
+                "ignoreCollisions": [["Cocoons", "Default"], ["Cocoons", "Cocoons"]]})",
+            "physics.json");
         scene = &engine.setScene(std::make_unique<eng::Scene>(engine, 0, "physics"));
         world = &scene->system<eng::PhysicsWorld>();
     }

@@ -185,10 +185,10 @@ TEST(Triggers, LayerMatrixAppliesToTriggers) {
     s.logger(trig.object());
     auto& other = s.sphere("Cocoon", {0, 0, 0});
     s.body(other.object(), true);
-    other.object().layer = eng::kLayerCocoons;  // layer 3 ignores layer 0 by default
+    other.object().layer = phystest::kLayerCocoons;  // the fixture's layer 3 ignores layer 0
     s.step(2);
     EXPECT_TRUE(s.log.empty());
-    s.world->setLayerCollision(eng::kLayerCocoons, eng::kLayerDefault, true);
+    s.world->setLayerCollision(phystest::kLayerCocoons, eng::kLayerDefault, true);
     s.step();
     EXPECT_EQ(s.log, (std::vector<std::string>{"Trigger:enter:Cocoon"}));
 }

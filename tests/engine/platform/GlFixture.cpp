@@ -2,22 +2,21 @@
 
 #include <cstdlib>
 
+#include "engine/platform/Offscreen.h"
+
 std::unique_ptr<eng::Window> GlTest::window_;
 std::unique_ptr<eng::GlRenderer> GlTest::renderer_;
 std::string GlTest::skipReason_;
 
 void GlTest::SetUpTestSuite() {
     if (window_ || !skipReason_.empty()) return;
-    // Tests never need a real display.
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     try {
-        eng::WindowOptions o;
+        eng::OffscreenOptions o;
         o.width = kWidth;
         o.height = kHeight;
-        o.vsync = false;
-        o.msaa = 0;
-        window_ = std::make_unique<eng::Window>(o);
-        renderer_ = std::make_unique<eng::GlRenderer>(window_->dialect());
+        eng::Offscreen gl = eng::openOffscreen(o);
+        window_ = std::move(gl.window);
+        renderer_ = std::move(gl.renderer);
     } catch (const std::exception& e) {
         renderer_.reset();
         window_.reset();

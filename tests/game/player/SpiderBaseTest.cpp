@@ -5,6 +5,7 @@
 #include "engine/core/MissingReference.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/tween/Spline.h"
+#include "game/core/Layers.h"
 #include "game/player/JumpTrigger.h"
 #include "tests/game/player/SpiderWorld.h"
 
@@ -249,7 +250,7 @@ TEST(SpiderBase, CarryingLimitCountsCocoons) {
             const bool carried = k < c.taken;
             eng::Object& o = bugs[size_t(k)]->object();
             EXPECT_EQ(o.parent() == w.back, carried);
-            EXPECT_EQ(o.layer == eng::kLayerCocoons, carried);
+            EXPECT_EQ(o.layer == game::kLayerCocoons, carried);
             EXPECT_EQ(o.get<eng::Rigidbody>()->isKinematic, carried);
             if (carried) {
                 EXPECT_EQ(w.spider->LstCocoons()[size_t(k)].get(), bugs[size_t(k)]);

@@ -1,0 +1,44 @@
+#pragma once
+// A level of the game loaded from the real assets (assets/scene<N>.json) into an
+// engine of its own: what the level tests, the render tests and the render
+// benchmark start from.
+#include <string>
+
+#include "engine/core/AssetPaths.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/loader/SceneLoader.h"
+#include "game/GameTypes.h"
+
+namespace support {
+
+inline std::string gameAssetsDir() {
+    return std::string(WS_SOURCE_DIR) + "/assets";
+}
+
+struct GameLevelOptions {
+    int width = 0, height = 0;  // the screen's pixels; 0: the engine's default screen
+    float pixelsPerDp = 0;      // 0: the engine's default
+    // Components that read asset files of their own (animator controllers) find them.
+    bool assetPaths = true;
+};
+
+// The engine's and the game's component types in one registry.
+inline void registerAllTypes(eng::ComponentRegistry& registry) {
+    eng::registerEngineTypes(registry);
+    game::registerGameTypes(registry);
+}
+
+// Loads level `index` into `engine` (throws what the loader throws).
+inline eng::Scene& loadGameLevel(eng::Engine& engine, const eng::ComponentRegistry& registry,
+                                 int index, const GameLevelOptions& options = {}) {
+    const std::string assets = gameAssetsDir();
+    if (options.assetPaths) engine.service<eng::AssetPaths>().dir = assets;
+    eng::Screen& screen = engine.service<eng::Screen>();
+    if (options.width > 0 && options.height > 0) screen.setSize(options.width, options.height);
+    if (options.pixelsPerDp > 0) screen.pixelsPerDp = options.pixelsPerDp;
+    return engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
+}
+
+}  // namespace support
