@@ -350,24 +350,17 @@ bool NavSystem::build(const NavGeometry& geo, const NavBuildSettings& s) {
         return false;
     }
 
-    // The crowd: capacity and agent types from the scene.
+    // The crowd: capacity and agent types from the scene. It starts with room for a
+    // level's usual population and grows up to the capacity as agents join.
     capacity_ = std::max(1, s.maxAgents);
     crowdRadius_ = std::max(0.5f, s.agentRadius);
     for (NavAgent* a : agents_) crowdRadius_ = std::max(crowdRadius_, a->radius);
-    crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(capacity_, crowdRadius_, mesh_)) {
+    slots_ = std::clamp(firstCrowdSlots, 1, capacity_);
+    crowd_ = makeCrowd(slots_);
+    if (!crowd_) {
         destroyCrowd();
         destroyMesh();
         return false;
-    }
-    // Avoidance qualities 0..3: low to high, as sample counts grow.
-    for (int q = 0; q < 4; ++q) {
-        dtObstacleAvoidanceParams op = *crowd_->getObstacleAvoidanceParams(0);
-        op.velBias = 0.5f;
-        op.adaptiveDivs = q == 0 ? 5 : q == 1 ? 5 : 7;
-        op.adaptiveRings = q <= 1 ? 2 : 2 + (q - 1);
-        op.adaptiveDepth = q == 0 ? 1 : q == 1 ? 2 : 3;
-        crowd_->setObstacleAvoidanceParams(q, &op);
     }
     types_.clear();
     for (NavAgentType* t : scene_.findAll<NavAgentType>(true)) {
@@ -380,7 +373,7 @@ bool NavSystem::build(const NavGeometry& geo, const NavBuildSettings& s) {
         ct.pathOptimizationRange = t->pathOptimizationRange;
         types_.push_back(ct);
     }
-    byIndex_.assign(size_t(capacity_), nullptr);
+    byIndex_.assign(size_t(slots_), nullptr);
     for (NavAgent* a : agents_) addAgent(*a);
     lastBuildMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -500,7 +493,8 @@ void NavSystem::addAgent(NavAgent& a) {
     Vec3 pos = a.object().position() - Vec3(0, a.baseOffset, 0);
     Vec3 on;
     if (!nearestPoint(pos, on, Vec3(crowdRadius_ * 4, 10.0f, crowdRadius_ * 4))) return;
-    const int idx = crowd_->addAgent(&on.x, &p);
+    int idx = crowd_->addAgent(&on.x, &p);
+    if (idx < 0 && growCrowd()) idx = crowd_->addAgent(&on.x, &p);
     if (idx < 0) {
         if (!warnedFull_)
             std::fprintf(stderr, "navigation: the crowd is full (%d agents); '%s' stays out\n",
@@ -517,6 +511,83 @@ void NavSystem::addAgent(NavAgent& a) {
     a.tailValid_ = false;
     byIndex_[size_t(idx)] = &a;
     if (a.requestPending_) requestTarget(a);
+}
+
+dtCrowd* NavSystem::makeCrowd(int slots) const {
+    dtCrowd* c = dtAllocCrowd();
+    if (!c || !c->init(slots, crowdRadius_, mesh_)) {
+        if (c) dtFreeCrowd(c);
+        return nullptr;
+    }
+    // Avoidance qualities 0..3: low to high, as sample counts grow.
+    for (int q = 0; q < 4; ++q) {
+        dtObstacleAvoidanceParams op = *c->getObstacleAvoidanceParams(0);
+        op.velBias = 0.5f;
+        op.adaptiveDivs = q == 0 ? 5 : q == 1 ? 5 : 7;
+        op.adaptiveRings = q <= 1 ? 2 : 2 + (q - 1);
+        op.adaptiveDepth = q == 0 ? 1 : q == 1 ? 2 : 3;
+        c->setObstacleAvoidanceParams(q, &op);
+    }
+    return c;
+}
+
+bool NavSystem::growCrowd() {
+    // Detour walks every slot of its crowd several times an update, used or not, so
+    // the crowd has only as many as it needs. A full one moves into one twice as large:
+    // every agent keeps its slot, place, velocity, path and walls; a path search still
+    // in Detour's queue is asked for again.
+    if (!crowd_ || slots_ >= capacity_) return false;
+    const int slots = std::min(capacity_, slots_ * 2);
+    dtCrowd* grown = makeCrowd(slots);
+    if (!grown) return false;
+    for (int i = 0; i < slots_; ++i) {
+        const dtCrowdAgent* old = crowd_->getAgent(i);
+        if (grown->addAgent(old->npos, &old->params) != i) {
+            dtFreeCrowd(grown);
+            return false;
+        }
+    }
+    for (int i = 0; i < slots_; ++i) {
+        const dtCrowdAgent* old = crowd_->getAgent(i);
+        if (!old->active) {
+            grown->removeAgent(i);
+            continue;
+        }
+        dtCrowdAgent* ag = grown->getEditableAgent(i);
+        ag->state = old->state;
+        ag->partial = old->partial;
+        ag->corridor.reset(old->corridor.getFirstPoly(), old->corridor.getPos());
+        ag->corridor.setCorridor(old->corridor.getTarget(), old->corridor.getPath(),
+                                 old->corridor.getPathCount());
+        std::memcpy(static_cast<void*>(&ag->boundary), &old->boundary, sizeof ag->boundary);
+        ag->topologyOptTime = old->topologyOptTime;
+        std::memcpy(ag->neis, old->neis, sizeof ag->neis);
+        ag->nneis = old->nneis;
+        ag->desiredSpeed = old->desiredSpeed;
+        dtVcopy(ag->npos, old->npos);
+        dtVcopy(ag->disp, old->disp);
+        dtVcopy(ag->dvel, old->dvel);
+        dtVcopy(ag->nvel, old->nvel);
+        dtVcopy(ag->vel, old->vel);
+        std::memcpy(ag->cornerVerts, old->cornerVerts, sizeof ag->cornerVerts);
+        std::memcpy(ag->cornerFlags, old->cornerFlags, sizeof ag->cornerFlags);
+        std::memcpy(ag->cornerPolys, old->cornerPolys, sizeof ag->cornerPolys);
+        ag->ncorners = old->ncorners;
+        ag->targetState = old->targetState;
+        ag->targetRef = old->targetRef;
+        dtVcopy(ag->targetPos, old->targetPos);
+        ag->targetPathqRef = DT_PATHQ_INVALID;
+        ag->targetReplan = old->targetReplan;
+        ag->targetReplanTime = old->targetReplanTime;
+        if (old->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+            old->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+            ag->targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+    }
+    dtFreeCrowd(crowd_);
+    crowd_ = grown;
+    slots_ = slots;
+    byIndex_.resize(size_t(slots), nullptr);
+    return true;
 }
 
 void NavSystem::removeAgent(NavAgent& a) {

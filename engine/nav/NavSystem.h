@@ -12,7 +12,8 @@
 // The crowd advances once per frame at the scene's frame step 5, by the scaled
 // frame time, and every agent's object then follows its agent. The crowd holds at
 // most NavMeshSettings::maxAgents agents; an agent beyond that stays out of it
-// (isOnNavMesh() false) and is reported once on stderr.
+// (isOnNavMesh() false) and is reported once on stderr. Detour's crowd costs every
+// slot it has each update, so it starts small and grows as agents join.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +109,10 @@ public:
 
     size_t agentCount() const;  // agents in the crowd
     int agentCapacity() const { return capacity_; }
+    // Slots of the crowd as it is now: it starts with firstCrowdSlots (at most the
+    // capacity) and doubles when full, up to the capacity.
+    int crowdSlots() const { return slots_; }
+    int firstCrowdSlots = 64;
 
     dtNavMesh* detourMesh() const { return mesh_; }
     dtNavMeshQuery* detourQuery() const { return query_; }
@@ -139,6 +144,8 @@ private:
     int typeIndex(const std::string& name) const;
     void applyParams(NavAgent& a, bool force);
     dtCrowdAgentParams paramsFor(const NavAgent& a) const;
+    dtCrowd* makeCrowd(int slots) const;
+    bool growCrowd();
 
     Scene& scene_;
     dtNavMesh* mesh_ = nullptr;
@@ -146,6 +153,7 @@ private:
     dtCrowd* crowd_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
     int capacity_ = 0;
+    int slots_ = 0;
     bool wanted_ = false;
     bool tried_ = false;
     bool warnedFull_ = false;

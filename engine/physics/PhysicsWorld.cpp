@@ -28,6 +28,8 @@ struct Proxy {
     uint32_t objectId = 0;
     Kind kind = Kind::Static;
     bool trigger = false;
+    uint64_t movedAt = 0;  // the physics step its Bullet pose last changed in
+    Entry* entry = nullptr;
 
     Collider* colliderAt(int childIndex) const {
         if (collider) return collider;
@@ -83,6 +85,8 @@ struct Entry {
     bool dirty = false;
     bool kinematic = false;
     bool allLocked = false;
+    bool resting = false;  // a kinematic body put to sleep while it stays put
+    uint8_t stillSteps = 0;
 
     // The rest of what is in the Bullet world.
     std::unique_ptr<btCompoundShape> compound;
@@ -213,9 +217,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool triggers;
     bool all;
     Hit best{};
-    std::vector<Hit> hits;
+    std::vector<Hit>* hits;  // every hit, when `all`: the world's scratch list
 
-    RayCallback(uint32_t m, bool t, bool a) : mask(m), triggers(t), all(a) {}
+    RayCallback(uint32_t m, bool t, bool a, std::vector<Hit>* h = nullptr)
+        : mask(m), triggers(t), all(a), hits(h) {
+        if (hits) hits->clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* p) const override {
         if (!(uint32_t(p->m_collisionFilterGroup) & mask)) return false;
@@ -232,7 +239,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Hit h{r.m_collisionObject, child, float(r.m_hitFraction), n};
         if (all) {
-            hits.push_back(h);
+            hits->push_back(h);
             return m_closestHitFraction;
         }
         best = h;
@@ -242,22 +249,199 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Exact ray tests for the shapes probes meet most (boxes, spheres and compounds of
+// them), in the shape's own frame: `o` the ray start, `d` its full length (t in 0..1).
+// A ray starting inside (or on) the shape does not hit it. Bullet's own test for
+// convex shapes is an iterative sweep of a point, many times dearer.
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar& t,
+            btVector3& n) {
+    btScalar lo = -BT_LARGE_FLOAT, hi = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (btFabs(o[i]) > half[i]) return false;
+            continue;
+        }
+        const btScalar inv = btScalar(1) / d[i];
+        btScalar t0 = (-half[i] - o[i]) * inv, t1 = (half[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > lo) {
+            lo = t0;
+            axis = i;
+            sign = d[i] > 0 ? btScalar(-1) : btScalar(1);
+        }
+        hi = std::min(hi, t1);
+        if (lo > hi) return false;
+    }
+    if (axis < 0 || lo <= 0) return false;
+    t = lo;
+    n.setZero();
+    n[axis] = sign;
+    return true;
+}
+
+bool raySphere(const btVector3& o, const btVector3& d, btScalar r, btScalar& t, btVector3& n) {
+    const btScalar c = o.dot(o) - r * r;
+    if (c <= 0) return false;
+    const btScalar a = d.dot(d), b = o.dot(d);
+    if (b >= 0 || a <= 0) return false;  // heading away
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - btSqrt(disc)) / a;
+    if (!(t > 0) || t > 1) return false;
+    n = (o + d * t) / r;
+    return true;
+}
+
+bool exactShape(const btCollisionShape* s) {
+    const int type = s->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) return true;
+    if (type != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* c = static_cast<const btCompoundShape*>(s);
+    for (int i = 0; i < c->getNumChildShapes(); ++i) {
+        const int ct = c->getChildShape(i)->getShapeType();
+        if (ct != BOX_SHAPE_PROXYTYPE && ct != SPHERE_SHAPE_PROXYTYPE) return false;
+    }
+    return true;
+}
+
+// Walks the broadphase along a ray the way btCollisionWorld::rayTest does, testing
+// boxes and spheres exactly and leaving other shapes to Bullet.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform fromT, toT;
+    btVector3 from, to;
+    RayCallback& cb;
+
+    RayWalk(const btVector3& f, const btVector3& t, RayCallback& c) : from(f), to(t), cb(c) {
+        fromT.setIdentity();
+        fromT.setOrigin(f);
+        toT.setIdentity();
+        toT.setOrigin(t);
+        const btVector3 dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    void report(const btCollisionObject* co, int child, btScalar t, const btVector3& n) {
+        if (!(t < cb.m_closestHitFraction)) return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        btCollisionWorld::LocalRayResult r(co, child >= 0 ? &info : nullptr, n, t);
+        cb.addSingleResult(r, true);
+    }
+    void exact(const btCollisionObject* co, const btCollisionShape* s, const btTransform& w,
+               int child) {
+        const btMatrix3x3& basis = w.getBasis();
+        // Into the shape's frame: rotation transposed.
+        const btVector3 o = (from - w.getOrigin()) * basis;
+        const btVector3 d = (to - from) * basis;
+        btScalar t = 0;
+        btVector3 n;
+        bool hit = false;
+        switch (s->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                hit = rayBox(o, d, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), t,
+                             n);
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                hit = raySphere(o, d, static_cast<const btSphereShape*>(s)->getRadius(), t, n);
+                break;
+            case COMPOUND_SHAPE_PROXYTYPE: {
+                const auto* c = static_cast<const btCompoundShape*>(s);
+                for (int i = 0; i < c->getNumChildShapes(); ++i)
+                    exact(co, c->getChildShape(i), w * c->getChildTransform(i), i);
+                return;
+            }
+            default:
+                return;
+        }
+        if (hit) report(co, child, t, (basis * n).normalized());
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return false;
+        auto* co = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!cb.needsCollision(co->getBroadphaseHandle())) return true;
+        const btCollisionShape* s = co->getCollisionShape();
+        if (exactShape(s))
+            exact(co, s, co->getWorldTransform(), -1);
+        else
+            btCollisionWorld::rayTestSingle(fromT, toT, co, s, co->getWorldTransform(), cb);
+        return true;
+    }
+};
+
+// A kinematic body that stays put sleeps, with its triggers (see Impl::rest): Bullet
+// then neither derives its velocity nor refreshes its bounds each step. Waking it
+// before the step it moves in (or is met in) keeps the simulation as if it never slept.
+void wake(Entry& e) {
+    e.stillSteps = 0;
+    if (!e.resting) return;
+    e.resting = false;
+    e.rb->setActivationState(DISABLE_DEACTIVATION);
+    for (auto& p : e.parts) p.object->setActivationState(DISABLE_DEACTIVATION);
+}
+
+bool wasAlwaysAwake(const Proxy* p) {
+    return p->kind == Kind::Kinematic || p->trigger;
+}
+
+// The dispatcher knows the step it runs in, for the near callback below, and tests
+// pairs with a kinematic body or a trigger whether or not those sleep, as when they
+// were always awake.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    uint64_t step = 0;
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        const Proxy* pa = proxyOf(a);
+        const Proxy* pb = proxyOf(b);
+        if (pa && pb && (wasAlwaysAwake(pa) || wasAlwaysAwake(pb)))
+            return a->checkCollideWith(b) && b->checkCollideWith(a);
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+// Pairs without a dynamic body whose two objects stayed put since the pair was last
+// tested (a trigger around kinematic bricks, say) would find the same contacts again:
+// their manifolds are kept as they are. The rest go through Bullet's own test.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    const Proxy* a = proxyOf(pair.m_pProxy0);
+    const Proxy* b = proxyOf(pair.m_pProxy1);
+    if (a && b) {
+        const uint64_t step = static_cast<Dispatcher&>(d).step;
+        if (pair.m_algorithm && a->kind != Kind::Dynamic && b->kind != Kind::Dynamic &&
+            a->movedAt < step && b->movedAt < step)
+            return;
+        // An awake kinematic body wakes the dynamic bodies it meets, every step.
+        if (a->kind == Kind::Dynamic && b->kind == Kind::Kinematic && !b->trigger) wake(*b->entry);
+        if (b->kind == Kind::Dynamic && a->kind == Kind::Kinematic && !a->trigger) wake(*a->entry);
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     PairFilter filter;  // first: outlives the pair cache that points at it
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<Entry>> entries;  // sorted by object id
     std::vector<uint32_t> dirty;                  // object ids
     std::vector<Entry*> moving;                   // entries with a dynamic body
+    std::vector<RayCallback::Hit> rayHits;        // scratch for raycastAll
     bool movingStale = true;
+    uint64_t step = 1;  // the physics step about to run
 
     Impl() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(nearCallback);
         // Static shapes sleep; only moved ones get their bounds refreshed (by us).
         world.setForceUpdateAllAabbs(false);
     }
@@ -324,6 +508,30 @@ struct PhysicsWorld::Impl {
         e.bodyShapes.clear();
         e.bodyChildren.clear();
         e.parts.clear();
+    }
+
+    void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
+        RayWalk walk(from, to, cb);
+        broadphase.rayTest(from, to, walk);
+    }
+
+    // A kinematic body sleeps after one step without a move, so the velocity it keeps
+    // is the one for standing still; it wakes before the step in which it moves again.
+    static void rest(Entry& e, bool moved) {
+        if (moved) {
+            wake(e);
+            return;
+        }
+        if (e.resting || ++e.stillSteps < 2) return;
+        e.resting = true;
+        e.rb->forceActivationState(ISLAND_SLEEPING);
+        for (auto& p : e.parts) p.object->forceActivationState(ISLAND_SLEEPING);
+    }
+
+    // Notes that the entry's Bullet objects move in the coming step.
+    void touch(Entry& e) const {
+        e.bodyProxy.movedAt = step;
+        for (auto& p : e.parts) p.proxy.movedAt = step;
     }
 
     void applyBody(Entry& e, Vec3 gravity, float step, bool force);
@@ -409,6 +617,8 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
     e.mass = e.drag = e.angularDrag = e.dampingStep = -1;
     e.gravityState = e.lockState = -1;
     e.allLocked = false;
+    e.resting = false;
+    e.stillSteps = 0;
 
     const btTransform objPose = toBt(e.pos, e.rot);
     const int group = int(1u << e.layer);
@@ -471,6 +681,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         }
         b.setSleepingThresholds(0.1f, 0.1f);
         e.bodyProxy.objectId = e.objectId;
+        e.bodyProxy.entry = &e;
         e.bodyProxy.kind = e.kind;
         b.setUserPointer(&e.bodyProxy);
         applyBody(e, w.gravity(), step, true);
@@ -501,16 +712,23 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         int flags = co.getCollisionFlags();
         if (s.trigger) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            if (rb)
+            if (rb) {
                 flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) |
                         btCollisionObject::CF_KINEMATIC_OBJECT;
-            co.setActivationState(DISABLE_DEACTIVATION);  // keeps its pairs updated
+                co.setActivationState(DISABLE_DEACTIVATION);  // moves with its body
+            } else {
+                // A static trigger rests like any static shape (its bounds refreshed only
+                // when moved); its pairs are tested while the body on the other side is
+                // awake, and a sleeping body inside keeps its last contacts.
+                co.setActivationState(ISLAND_SLEEPING);
+            }
         } else {
             co.setActivationState(ISLAND_SLEEPING);  // bounds refreshed only when moved
         }
         co.setCollisionFlags(flags);
         p.proxy.collider = s.collider;
         p.proxy.objectId = e.objectId;
+        p.proxy.entry = &e;
         p.proxy.kind = e.kind;
         p.proxy.trigger = s.trigger;
         e.parts.push_back(std::move(p));
@@ -520,6 +738,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         p.object->setUserPointer(&p.proxy);
         world.addCollisionObject(p.object.get(), group, mask);
     }
+    touch(e);
 }
 
 void PhysicsWorld::Impl::flush(const PhysicsWorld& w, float step) {
@@ -710,11 +929,13 @@ void PhysicsWorld::syncTransforms() {
         const bool moved = pos != e.pos || rot != e.rot;
         e.pos = pos;
         e.rot = rot;
+        if (moved) m.touch(e);
         if (e.rb) {
             m.applyBody(e, gravity_, step, false);
             if (e.kind == Kind::Kinematic) {
                 // Bullet derives the kinematic velocity from the previous pose.
                 e.rb->setWorldTransform(toBt(pos, rot));
+                m.rest(e, moved);
             } else if (moved) {
                 e.rb->setCenterOfMassTransform(toBt(pos, rot));
                 e.rb->activate(true);
@@ -735,7 +956,9 @@ void PhysicsWorld::syncTransforms() {
 void PhysicsWorld::physicsStep(float dt) {
     Impl& m = *impl_;
     syncTransforms();
+    m.dispatcher.step = m.step;
     m.world.stepSimulation(dt, 0, dt);
+    ++m.step;
     // Poses out: awake dynamic bodies move their objects.
     if (m.movingStale) {
         m.moving.clear();
@@ -816,7 +1039,8 @@ void PhysicsWorld::afterPhysicsStep() {
 }
 
 void PhysicsWorld::deliver(const Pair& p, Event e) {
-    auto look = [&](uint32_t id) { return dynamic_cast<Collider*>(scene_.findComponent(id)); };
+    // Pair ids are collider ids, never reused: what is found under one is that collider.
+    auto look = [&](uint32_t id) { return static_cast<Collider*>(scene_.findComponent(id)); };
     auto at = std::lower_bound(pairs_.begin(), pairs_.end(), p);
     const bool announced = at != pairs_.end() && *at == p;
     Collider* trig = look(p.trigger);
@@ -854,7 +1078,7 @@ void PhysicsWorld::deliverTo(Object& o, const Pair& p, uint32_t otherId, Event e
         const uint32_t id = deliverIds_[k];
         if (e != Event::Leave && !pairCurrent(p)) return;  // ended by an earlier call
         Component* c = scene_.findComponent(id);
-        auto* other = dynamic_cast<Collider*>(scene_.findComponent(otherId));
+        auto* other = static_cast<Collider*>(scene_.findComponent(otherId));
         if (!c || !other || c->destroyed()) continue;
         scene_.guarded(c, [&] {
             if (e == Event::Enter)
@@ -877,7 +1101,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDist
     const float len = std::min(maxDistance, 1e5f);
     const btVector3 from = toBt(origin), to = toBt(origin + d * len);
     RayCallback cb(layerMask, queriesHitTriggers, false);
-    impl_->world.rayTest(from, to, cb);
+    impl_->rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     const Proxy* px = proxyOf(cb.best.object);
     RayHit h;
@@ -888,20 +1112,20 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDist
     return h;
 }
 
-std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, float maxDistance,
-                                             uint32_t layerMask) {
-    std::vector<RayHit> out;
+size_t PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, std::vector<RayHit>& out, float maxDistance,
+                                uint32_t layerMask) {
+    out.clear();
     Vec3 d = normalizeOrZero(dir);
-    if (d == Vec3(0.0f) || !(maxDistance > 0)) return out;
+    if (d == Vec3(0.0f) || !(maxDistance > 0)) return 0;
     impl_->flush(*this, scene_.engine().time().fixedDeltaTime);
     const float len = std::min(maxDistance, 1e5f);
-    RayCallback cb(layerMask, queriesHitTriggers, true);
-    impl_->world.rayTest(toBt(origin), toBt(origin + d * len), cb);
-    std::sort(cb.hits.begin(), cb.hits.end(),
-              [](const RayCallback::Hit& x, const RayCallback::Hit& y) {
-                  return x.fraction < y.fraction;
-              });
-    for (const auto& hit : cb.hits) {
+    RayCallback cb(layerMask, queriesHitTriggers, true, &impl_->rayHits);
+    impl_->rayTest(toBt(origin), toBt(origin + d * len), cb);
+    auto& hits = impl_->rayHits;
+    std::sort(hits.begin(), hits.end(), [](const RayCallback::Hit& x, const RayCallback::Hit& y) {
+        return x.fraction < y.fraction;
+    });
+    for (const auto& hit : hits) {
         const Proxy* px = proxyOf(hit.object);
         Collider* c = px ? px->colliderAt(hit.child) : nullptr;
         if (!c) continue;
@@ -915,7 +1139,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, float maxDis
         h.collider = c;
         out.push_back(h);
     }
-    return out;
+    return out.size();
 }
 
 }  // namespace eng

@@ -15,6 +15,13 @@
 // Then afterPhysicsStep() compares each trigger's overlaps with the last step and
 // delivers enter, stay and leave.
 //
+// Cost. Kinematic bodies that stayed put for a step, and static triggers, sleep in
+// Bullet (no velocity or bounds worked out each step); pairs with either are still
+// tested as if awake, and a kinematic body met by a dynamic one wakes, so the
+// simulation is the same. A pair without a dynamic body whose two objects did not move
+// since its last test keeps its contacts untested. Ray casts solve boxes, spheres and
+// bodies made of them exactly; other shapes go through Bullet's own ray test.
+//
 // Triggers. An overlap is a real contact (penetration >= 0) between a trigger collider
 // and another collider, on layers that collide, where at least one of the two objects
 // has a Rigidbody (kinematic or dynamic); two colliders of one object never overlap.
@@ -96,10 +103,12 @@ public:
     std::optional<RayHit> raycast(Vec3 origin, Vec3 dir,
                                   float maxDistance = std::numeric_limits<float>::infinity(),
                                   uint32_t layerMask = kDefaultRaycastLayers);
-    // Every collider along the ray, nearest first, one hit per collider.
-    std::vector<RayHit> raycastAll(Vec3 origin, Vec3 dir,
-                                   float maxDistance = std::numeric_limits<float>::infinity(),
-                                   uint32_t layerMask = kDefaultRaycastLayers);
+    // Every collider along the ray, nearest first, one hit per collider, into `out`
+    // (cleared first; its storage is reused, so a steady caller allocates nothing).
+    // Returns the number of hits.
+    size_t raycastAll(Vec3 origin, Vec3 dir, std::vector<RayHit>& out,
+                      float maxDistance = std::numeric_limits<float>::infinity(),
+                      uint32_t layerMask = kDefaultRaycastLayers);
     // Pushes pending edits and code-moved transforms into the world now.
     void syncTransforms();
 

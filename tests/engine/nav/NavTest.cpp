@@ -374,3 +374,47 @@ TEST(Navigation, SettingsOutOfRangeNameTheFileAndTheField) {
 }
 
 }  // namespace
+
+// The crowd starts small and doubles when full. Agents already walking keep every part
+// of their motion through the move: the same walk as in a crowd that never grew.
+TEST(Navigation, AGrowingCrowdWalksLikeOneBuiltLarge) {
+    auto walk = [](int firstSlots, std::vector<eng::Vec3>& out, int& slots) {
+        NavWorld w;
+        w.nav().firstCrowdSlots = firstSlots;
+        std::vector<eng::NavAgent*> agents;
+        auto join = [&](int i) {
+            const float x = -8.0f + 1.5f * float(i % 11);
+            auto& a = w.agent({x, 0, i % 2 ? -6.0f : 6.0f});
+            a.setDestination({-x, 0, i % 2 ? 6.0f : -6.0f});
+            agents.push_back(&a);
+        };
+        for (int i = 0; i < 3; ++i) join(i);
+        w.frames(30);
+        // Joining one a frame, mid-walk: the crowd grows twice on the way (3 -> 6 -> 12).
+        for (int i = 3; i < 10; ++i) {
+            join(i);
+            w.frames(1);
+        }
+        w.frames(60);
+        slots = w.nav().crowdSlots();
+        out.clear();
+        for (auto* a : agents) {
+            EXPECT_TRUE(a->isOnNavMesh());
+            out.push_back(a->object().position());
+        }
+        EXPECT_EQ(w.nav().agentCount(), 10u);
+    };
+    std::vector<eng::Vec3> grown, large;
+    int grownSlots = 0, largeSlots = 0;
+    walk(3, grown, grownSlots);
+    walk(1024, large, largeSlots);
+    EXPECT_EQ(grownSlots, 12);
+    EXPECT_EQ(largeSlots, 1024);
+    ASSERT_EQ(grown.size(), large.size());
+    for (size_t i = 0; i < grown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(grown[i], large[i]);
+    }
+    // Moving, not standing: every agent has left its start.
+    EXPECT_GT(glm::length(grown[0] - eng::Vec3(-8, 0, 6)), 2.0f);
+}

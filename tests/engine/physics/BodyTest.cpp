@@ -291,3 +291,43 @@ TEST(Bodies, SleepingBodyWakesWhenItsSupportGoes) {
     EXPECT_FALSE(rb.isSleeping());
     EXPECT_LT(ball.object().position().y, -0.5f);
 }
+
+// A kinematic body that stays put sleeps in Bullet (no velocity or bounds to work out
+// each step) and behaves as if it never did: it keeps bodies on it awake, pushes when
+// it moves again, and a trigger made around it while it rests sees it.
+TEST(Bodies, KinematicBodyAtRestSleepsButActsAwake) {
+    PhysicsScene s;
+    auto& platform = s.box("Platform", {0, -0.5f, 0}, {4, 1, 4});
+    auto& kin = s.body(platform.object(), true);
+    auto& ball = s.sphere("Ball", {0, 0.5f, 0});
+    auto& rb = s.body(ball.object());
+    s.step(300);
+    btRigidBody* bullet = s.world->bulletBody(kin);
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_FALSE(rb.isSleeping());  // an awake kinematic body keeps what it touches awake
+    EXPECT_NEAR(ball.object().position().y, 0.5f, 0.05f);
+
+    auto& paddle = s.box("Paddle", {-3, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    auto& pk = s.body(paddle.object(), true);
+    s.step(10);
+    btRigidBody* pb = s.world->bulletBody(pk);
+    EXPECT_FALSE(pb->isActive());
+    for (int i = 0; i < 40; ++i) {
+        paddle.object().setPosition({-3 + 0.1f * float(i + 1), 0.5f, 0});  // 5 units a second
+        s.step();
+        EXPECT_TRUE(pb->isActive());
+    }
+    EXPECT_GT(ball.object().position().x, 0.8f);  // pushed along
+    EXPECT_NEAR(pk.velocity().x, 5.0f, 1e-3f);
+    s.step(5);
+    EXPECT_FALSE(pb->isActive());
+    EXPECT_NEAR(pk.velocity().x, 0.0f, 1e-3f);
+
+    // A static trigger made now, around the resting paddle: both asleep, still an enter.
+    auto& zone = s.box("Zone", paddle.object().position(), {2, 2, 2});
+    zone.isTrigger = true;
+    s.logger(zone.object());
+    s.step(2);
+    EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "Zone:enter:Paddle"), 1);
+    EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "Zone:stay:Paddle"), 1);
+}

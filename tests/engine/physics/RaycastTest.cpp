@@ -1,5 +1,8 @@
 // Ray casts: closest hit with point, normal and collider; layers; triggers.
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsFixture.h"
+#include "engine/alloc/AllocCounter.h"
 
 using phystest::PhysicsScene;
 
@@ -14,7 +17,8 @@ TEST(Raycast, HitsTheClosestColliderWithPointNormalAndDistance) {
     EXPECT_NEAR(hit->distance, 4.0f, 1e-4f);
     EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
 
-    auto all = s.world->raycastAll({0, 0, 0}, {0, 0, 1});
+    std::vector<eng::RayHit> all;
+    ASSERT_EQ(s.world->raycastAll({0, 0, 0}, {0, 0, 1}, all), 2u);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].collider, &near);
     EXPECT_EQ(all[1].collider->object().name, "Far");
@@ -34,10 +38,12 @@ TEST(Raycast, MissesTable) {
     };
     PhysicsScene s;
     s.box("Box", {0, 0, 5}, {2, 2, 2});
+    std::vector<eng::RayHit> all(3);  // left over from an earlier call: cleared
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(s.world->raycast({0, 0, 0}, c.dir, c.maxDistance));
-        EXPECT_TRUE(s.world->raycastAll({0, 0, 0}, c.dir, c.maxDistance).empty());
+        EXPECT_EQ(s.world->raycastAll({0, 0, 0}, c.dir, all, c.maxDistance), 0u);
+        EXPECT_TRUE(all.empty());
     }
 }
 
@@ -67,7 +73,8 @@ TEST(Raycast, TriggersAreHitOrSkippedBySetting) {
     EXPECT_EQ(s.world->raycast({0, 0, 0}, {0, 0, 1})->collider, &trig);
     s.world->queriesHitTriggers = false;
     EXPECT_EQ(s.world->raycast({0, 0, 0}, {0, 0, 1})->collider, &wall);
-    EXPECT_EQ(s.world->raycastAll({0, 0, 0}, {0, 0, 1}).size(), 1u);
+    std::vector<eng::RayHit> all;
+    EXPECT_EQ(s.world->raycastAll({0, 0, 0}, {0, 0, 1}, all), 1u);
 }
 
 TEST(Raycast, RayFromInsideAColliderIgnoresIt) {
@@ -125,4 +132,97 @@ TEST(Raycast, BadMeshDataIsLeftOutNotFatal) {
     EXPECT_NE(mesh.validate().find("triangles/5"), std::string::npos);
     s.step();
     EXPECT_TRUE(s.world->raycast({0.5f, 1, -0.5f}, {0, -1, 0}));
+}
+
+// Boxes, spheres and bodies made of them are hit by an exact test rather than Bullet's
+// sweep. Exact answers first (hand-worked), then the same colliders as Bullet's own ray
+// test finds, for rotated, scaled and offset shapes from every side (Bullet's sweep stops
+// up to ~2 cm short at a slant, so distances agree loosely).
+TEST(Raycast, ExactShapesHitTheSurface) {
+    PhysicsScene s;
+    s.box("Turned", {0, 0, 0}, {2, 2, 2}).object().setRotation(eng::eulerDegrees({0, 30, 0}));
+    s.box("Scaled", {8, 1, 0}).object().setLocalScale({3, 0.5f, 2});
+    s.sphere("Ball", {0, 1, 8}, 1.5f);
+    eng::Object& walker = s.object("Walker", {8, 0, 8});
+    s.body(walker, true, false);
+    walker.add<eng::SphereCollider>().center = {0, 0.4f, 0};  // off the origin: a compound
+    s.world->syncTransforms();
+    struct Case {
+        const char* name;
+        eng::Vec3 from, to;
+        float distance;
+        eng::Vec3 normal;
+    };
+    const float c30 = std::cos(glm::radians(30.0f)), s30 = std::sin(glm::radians(30.0f));
+    const Case cases[] = {
+        {"turned box, flat on", {10, 0, 0}, {0, 0, 0}, 10 - 1 / c30, {c30, 0, -s30}},
+        {"scaled box, slanting onto its top", {11, 5, 12}, {8, 1, 0}, 12.1875f, {0, 1, 0}},
+        {"sphere, through its centre", {0, 1, 18}, {0, 1, 8}, 8.5f, {0, 0, 1}},
+        {"sphere, off centre", {0.9f, 9, 8}, {0.9f, 1, 8}, 8 - 1.2f, {0.6f, 0.8f, 0}},
+        {"body's offset sphere", {8, 5, 8}, {8, 0, 8}, 5 - 0.9f, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = s.world->raycast(c.from, c.to - c.from);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_NEAR(glm::length(hit->point - c.from), c.distance, 1e-4f);
+        EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1.0f, 1e-5f);
+    }
+}
+
+TEST(Raycast, ExactShapesFindWhatBulletFinds) {
+    PhysicsScene s;
+    s.box("Tilted", {0, 0, 0}, {2, 1, 3}).object().setRotation(eng::eulerDegrees({20, 35, -10}));
+    s.box("Scaled", {8, 1, 0}).object().setLocalScale({3, 0.5f, 2});
+    s.sphere("Ball", {0, 1, 8}, 1.5f);
+    // A body whose sphere sits off its origin and a box beside it: one compound shape.
+    eng::Object& walker = s.object("Walker", {8, 0, 8});
+    walker.setRotation(eng::eulerDegrees({0, 60, 0}));
+    s.body(walker, true, false);
+    walker.add<eng::SphereCollider>().center = {0, 0.4f, 0};
+    auto& side = walker.add<eng::BoxCollider>();
+    side.center = {1.2f, 0.3f, 0};
+    side.size = {0.6f, 0.6f, 0.6f};
+    s.world->syncTransforms();
+
+    const eng::Vec3 targets[] = {{0, 0, 0}, {0.7f, 0.3f, -1},   {8, 1, 0},    {9.2f, 1.1f, 0.5f},
+                                 {0, 1, 8}, {0.6f, 1.9f, 8.3f}, {8, 0.4f, 8}, {8.6f, 0.3f, 9}};
+    const eng::Vec3 froms[] = {{0, 12, 0}, {12, 0.5f, 0}, {-11, 3, 2}, {1, -9, -1}, {3, 4, 12}};
+    int hits = 0;
+    for (eng::Vec3 target : targets)
+        for (eng::Vec3 offset : froms) {
+            const eng::Vec3 from = target + offset;
+            SCOPED_TRACE(testing::Message()
+                         << "from " << from.x << "," << from.y << "," << from.z << " at "
+                         << target.x << "," << target.y << "," << target.z);
+            const eng::Vec3 dir = glm::normalize(target - from);
+            const eng::Vec3 end = from + dir * 30.0f;
+            const btVector3 a(from.x, from.y, from.z), b(end.x, end.y, end.z);
+            btCollisionWorld::ClosestRayResultCallback raw(a, b);
+            s.world->bullet().rayTest(a, b, raw);
+            auto hit = s.world->raycast(from, dir, 30.0f);
+            ASSERT_EQ(hit.has_value(), raw.hasHit());
+            if (!hit) continue;
+            ++hits;
+            EXPECT_NEAR(hit->distance, raw.m_closestHitFraction * 30.0f, 0.025f);
+            EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-5f);
+            EXPECT_LT(glm::dot(hit->normal, dir), 0.0f);  // facing the ray
+        }
+    EXPECT_GE(hits, 30);  // most rays aim at a shape; a few graze past
+}
+
+// A caller that keeps its buffer: a steady stream of ray casts allocates nothing.
+TEST(Raycast, RaycastAllIntoAKeptBufferAllocatesNothing) {
+    PhysicsScene s;
+    for (int i = 0; i < 6; ++i) s.box("Box" + std::to_string(i), {0, 0, 3.0f + 2.0f * i});
+    std::vector<eng::RayHit> hits;
+    ASSERT_EQ(s.world->raycastAll({0, 0, 0}, {0, 0, 1}, hits), 6u);
+    const uint64_t before = eng::allocationCount();
+    size_t n = 0;
+    for (int i = 0; i < 100; ++i) n += s.world->raycastAll({0, 0, 0}, {0, 0, 1}, hits);
+    n += s.world->raycast({0, 0, 0}, {0, 0, 1}).has_value();
+    EXPECT_EQ(eng::allocationCount() - before, 0u);
+    EXPECT_EQ(n, 601u);
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
 }

@@ -134,6 +134,34 @@ TEST(Triggers, BoundingBoxOverlapAloneIsNoEnter) {
     EXPECT_EQ(s.log, (std::vector<std::string>{"Trigger:enter:Other"}));
 }
 
+// Pairs where nothing moves (a trigger around kinematic parts at rest) keep the contacts
+// of their last test; a move that stays inside the bounds is tested again at once.
+TEST(Triggers, StillPairsStayAndAMoveWithinTheBoundsIsSeen) {
+    PhysicsScene s;
+    auto& trig = s.sphere("Trigger", {0, 0, 0}, 1.0f);
+    trig.isTrigger = true;
+    s.logger(trig.object());
+    auto& brick = s.box("Brick", {0.3f, 0, 0}, {0.4f, 0.4f, 0.4f});
+    s.body(brick.object(), true, false);
+    auto& other = s.sphere("Other", {0.6f, 0.6f, 0}, 0.1f);  // touching
+    s.body(other.object(), true, false);
+    s.step(10);
+    EXPECT_EQ(count(s.log, "Trigger:enter:Brick"), 1);
+    EXPECT_EQ(count(s.log, "Trigger:stay:Brick"), 9);
+    EXPECT_EQ(count(s.log, "Trigger:stay:Other"), 9);
+    other.object().setPosition({0.85f, 0.85f, 0});  // inside the bounds, off the ball
+    s.step();
+    EXPECT_EQ(count(s.log, "Trigger:leave:Other"), 1);
+    EXPECT_EQ(count(s.log, "Trigger:stay:Brick"), 10);
+    other.object().setPosition({0.6f, 0.6f, 0});
+    s.step();
+    EXPECT_EQ(count(s.log, "Trigger:enter:Other"), 2);
+    // The static trigger is moved by code: its bounds still hold the brick, the ball not.
+    trig.object().setPosition({-0.6f, -1.0f, 0});
+    s.step();
+    EXPECT_EQ(count(s.log, "Trigger:leave:Brick"), 1);
+}
+
 TEST(Triggers, DeliveredInColliderIdOrderToBothObjects) {
     PhysicsScene s;
     auto& trig = s.box("T", {0, 0, 0}, {4, 2, 2});
