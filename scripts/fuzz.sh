@@ -23,8 +23,8 @@ build=build/fuzz
 cmake --build $build -j "$workers" --target fuzzers
 
 # harness  weight  seed files
-harnesses=${FUZZ_HARNESSES:-scene template animator curve input_script}
-declare -A weight=([scene]=10 [template]=8 [animator]=1 [curve]=1 [input_script]=1)
+harnesses=${FUZZ_HARNESSES:-scene template animator curve input_script physics_settings}
+declare -A weight=([scene]=10 [template]=8 [animator]=1 [curve]=1 [input_script]=1 [physics_settings]=1)
 seeds() {
   case $1 in
     scene) ls assets/scene*.json tests/fixtures/*/scene*.json ;;
@@ -32,6 +32,7 @@ seeds() {
     animator) ls assets/animators/*.json ;;
     curve) ls assets/curves/*.json ;;
     input_script) find tests/fixtures -name '*.txt' -o -name '*.script' ;;
+    physics_settings) find assets tests/fixtures -path '*settings/physics*.json' ;;
   esac
   [ -d tests/fixtures/fuzz/$1 ] && find tests/fixtures/fuzz/$1 -type f
   return 0
@@ -46,7 +47,7 @@ dict=$build/fuzz/words.dict
 } >"$dict"
 
 case $mode in
-  short) total_s=$((12 * 5)) ;;
+  short) total_s=$((12 * 6)) ;;
   long) total_s=$((${2:?minutes} * 60)) ;;
   *) echo "usage: scripts/fuzz.sh short | long MINUTES" >&2; exit 2 ;;
 esac
