@@ -41,4 +41,13 @@ inline eng::Scene& loadGameLevel(eng::Engine& engine, const eng::ComponentRegist
     return engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
 }
 
+// Loads a scene written out in `text` (objects that use the game's templates) into
+// `engine`, with the game's assets folder; `fileName` is the name errors give.
+inline eng::Scene& loadGameSceneText(eng::Engine& engine, const eng::ComponentRegistry& registry,
+                                     const std::string& text, const std::string& fileName) {
+    const std::string assets = gameAssetsDir();
+    engine.service<eng::AssetPaths>().dir = assets;
+    return engine.setScene(eng::loadSceneText(engine, registry, text, fileName, assets, 1));
+}
+
 }  // namespace support

@@ -19,6 +19,7 @@
 #include "game/legs/Leg.h"
 #include "game/legs/LegController.h"
 #include "game/player/SpiderBase.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -35,11 +36,8 @@ struct Level {
     std::vector<game::Leg*> legs;
 
     explicit Level(int index) {
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
+        support::registerAllTypes(registry);
+        support::loadGameLevel(engine, registry, index);
         scene = engine.scene();
         player = scene->findWithTag("Player");
         controller = player->getInChildren<game::LegController>();
@@ -181,17 +179,14 @@ namespace {
 // body tilts with it, at its height over the feet.
 TEST(LegsLevel, OnARampTheBodyTiltsWithTheSlope) {
     eng::ComponentRegistry registry;
-    eng::registerEngineTypes(registry);
-    game::registerGameTypes(registry);
+    support::registerAllTypes(registry);
     eng::Engine engine;
-    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-    engine.service<eng::AssetPaths>().dir = assets;
     // A 20-degree ramp rising along +z, its surface through the origin.
     const char* text = R"({"objects": [
         {"name": "Ramp", "rotation": [-20, 0, 0],
          "components": [{"type": "BoxCollider", "size": [20, 1, 40], "center": [0, -0.5, 0]}]},
         {"name": "S", "template": "SpiderWalker", "position": [0, -1.46, -4]}]})";
-    engine.setScene(eng::loadSceneText(engine, registry, text, "ramp.json", assets, 1));
+    support::loadGameSceneText(engine, registry, text, "ramp.json");
     eng::Object* spider = engine.scene()->find("S");
     auto* c = spider->getInChildren<game::LegController>();
     const float slope = glm::radians(20.0f);
@@ -221,12 +216,9 @@ namespace {
 // model puts them and its body at its height over them.
 TEST(LegsLevel, TheStartUpSpiderStandsOnItsFeet) {
     eng::ComponentRegistry registry;
-    eng::registerEngineTypes(registry);
-    game::registerGameTypes(registry);
+    support::registerAllTypes(registry);
     eng::Engine engine;
-    const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-    engine.service<eng::AssetPaths>().dir = assets;
-    engine.setScene(eng::loadSceneFile(engine, registry, assets, 0));
+    support::loadGameLevel(engine, registry, 0);
     auto* c = engine.scene()->findFirst<game::LegController>();
     ASSERT_NE(c, nullptr);
     int steps = 0;

@@ -13,6 +13,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/loader/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -26,14 +27,11 @@ TEST(SpiderLooks, DressedSpidersRecolourTheModelsBody) {
                           Case{"SpiderQueen", "S/Model/Spider", {0.32f, 0.1f, 0.42f, 1}}}) {
         SCOPED_TRACE(k.templateName);
         eng::ComponentRegistry registry;
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
+        support::registerAllTypes(registry);
         eng::Engine engine;
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
         const std::string text =
             std::string(R"({"objects": [{"name": "S", "template": ")") + k.templateName + "\"}]}";
-        engine.setScene(eng::loadSceneText(engine, registry, text, "look.json", assets, 1));
+        support::loadGameSceneText(engine, registry, text, "look.json");
         eng::Object* model = engine.scene()->find(k.model);
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->child("Body"), nullptr);  // nothing added beside the Rig
@@ -66,14 +64,11 @@ TEST(SpiderLooks, WalkingSpidersSwingTheirFeetInTwoAlternatingGroups) {
          {Case{"SlaveSpider", "S/Model", "S"}, Case{"SpiderQueen", "S/Model/Spider", "S/Model"}}) {
         SCOPED_TRACE(k.templateName);
         eng::ComponentRegistry registry;
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
+        support::registerAllTypes(registry);
         eng::Engine engine;
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
         const std::string text =
             std::string(R"({"objects": [{"name": "S", "template": ")") + k.templateName + "\"}]}";
-        engine.setScene(eng::loadSceneText(engine, registry, text, "walk.json", assets, 1));
+        support::loadGameSceneText(engine, registry, text, "walk.json");
         eng::Scene& scene = *engine.scene();
         const std::string targets = std::string(k.model) + "/Targets/";
         const char* order[] = {"L1", "R1", "R2", "L2", "L3", "R3", "R4", "L4"};  // even | odd

@@ -24,6 +24,7 @@
 #include "game/player/KeyboardSteer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SpiderBase.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -42,11 +43,8 @@ struct Level {
     eng::Animator* anim = nullptr;
 
     explicit Level(int index) {
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
+        support::registerAllTypes(registry);
+        support::loadGameLevel(engine, registry, index);
         scene = engine.scene();
         player = scene->findWithTag("Player");
         if (!player) return;

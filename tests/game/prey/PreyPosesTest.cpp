@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/loader/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -32,16 +33,13 @@ TEST(PreyPoses, CaughtPreyStruggleThenLieStillWhileTheirCocoonRocks) {
     for (const char* kind : {"Fly", "Ladybug", "Cricket"}) {
         SCOPED_TRACE(kind);
         eng::ComponentRegistry registry;
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
+        support::registerAllTypes(registry);
         eng::Engine engine;
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
         // No waypoints: the prey does not roam (a missing reference), which is all
         // the better here: only the poses move it.
         const std::string text =
             std::string(R"({"objects": [{"name": "P", "template": ")") + kind + "\"}]}";
-        engine.setScene(eng::loadSceneText(engine, registry, text, "poses.json", assets, 1));
+        support::loadGameSceneText(engine, registry, text, "poses.json");
         eng::Scene& scene = *engine.scene();
         eng::Object& model = *scene.find("P/Model");
         eng::Object& wrap = *scene.find("P/Cocoon/Wrap");

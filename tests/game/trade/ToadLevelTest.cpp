@@ -17,6 +17,7 @@
 #include "game/trade/Toad.h"
 #include "game/ui/Guide.h"
 #include "game/ui/UIController.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -29,11 +30,8 @@ struct Level {
     eng::Scene* scene = nullptr;
     eng::Object* player = nullptr;
     explicit Level(int index) {
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, index));
+        support::registerAllTypes(registry);
+        support::loadGameLevel(engine, registry, index);
         scene = engine.scene();
         player = scene->findWithTag("Player");
         seconds(0.2f);

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameTypes.h"
 #include "game/core/Gameplay.h"
+#include "tests/support/GameLevel.h"
 
 namespace {
 
@@ -40,14 +41,8 @@ struct LevelWorld {
     eng::Engine engine;
 
     LevelWorld(int level, const Size& s) {
-        eng::registerEngineTypes(registry);
-        game::registerGameTypes(registry);
-        const std::string assets = std::string(WS_SOURCE_DIR) + "/assets";
-        engine.service<eng::AssetPaths>().dir = assets;
-        eng::Screen& screen = engine.service<eng::Screen>();
-        screen.setSize(s.w, s.h);
-        screen.pixelsPerDp = s.pixelsPerDp;
-        engine.setScene(eng::loadSceneFile(engine, registry, assets, level));
+        support::registerAllTypes(registry);
+        support::loadGameLevel(engine, registry, level, {s.w, s.h, s.pixelsPerDp});
         engine.runFrames(10, kDt);
     }
     eng::Rect rect(const std::string& path) {
