@@ -50,4 +50,12 @@ inline eng::Scene& loadGameSceneText(eng::Engine& engine, const eng::ComponentRe
     return engine.setScene(eng::loadSceneText(engine, registry, text, fileName, assets, 1));
 }
 
+// A scene of one object, `name`, made from the game's template `templateName`.
+inline eng::Scene& loadGameTemplate(eng::Engine& engine, const eng::ComponentRegistry& registry,
+                                    const std::string& name, const std::string& templateName) {
+    const std::string text =
+        R"({"objects": [{"name": ")" + name + R"(", "template": ")" + templateName + "\"}]}";
+    return loadGameSceneText(engine, registry, text, templateName + ".scene.json");
+}
+
 }  // namespace support

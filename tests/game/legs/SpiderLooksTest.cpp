@@ -29,9 +29,7 @@ TEST(SpiderLooks, DressedSpidersRecolourTheModelsBody) {
         eng::ComponentRegistry registry;
         support::registerAllTypes(registry);
         eng::Engine engine;
-        const std::string text =
-            std::string(R"({"objects": [{"name": "S", "template": ")") + k.templateName + "\"}]}";
-        support::loadGameSceneText(engine, registry, text, "look.json");
+        support::loadGameTemplate(engine, registry, "S", k.templateName);
         eng::Object* model = engine.scene()->find(k.model);
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->child("Body"), nullptr);  // nothing added beside the Rig
@@ -66,9 +64,7 @@ TEST(SpiderLooks, WalkingSpidersSwingTheirFeetInTwoAlternatingGroups) {
         eng::ComponentRegistry registry;
         support::registerAllTypes(registry);
         eng::Engine engine;
-        const std::string text =
-            std::string(R"({"objects": [{"name": "S", "template": ")") + k.templateName + "\"}]}";
-        support::loadGameSceneText(engine, registry, text, "walk.json");
+        support::loadGameTemplate(engine, registry, "S", k.templateName);
         eng::Scene& scene = *engine.scene();
         const std::string targets = std::string(k.model) + "/Targets/";
         const char* order[] = {"L1", "R1", "R2", "L2", "L3", "R3", "R4", "L4"};  // even | odd

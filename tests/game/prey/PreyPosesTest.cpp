@@ -37,9 +37,7 @@ TEST(PreyPoses, CaughtPreyStruggleThenLieStillWhileTheirCocoonRocks) {
         eng::Engine engine;
         // No waypoints: the prey does not roam (a missing reference), which is all
         // the better here: only the poses move it.
-        const std::string text =
-            std::string(R"({"objects": [{"name": "P", "template": ")") + kind + "\"}]}";
-        support::loadGameSceneText(engine, registry, text, "poses.json");
+        support::loadGameTemplate(engine, registry, "P", kind);
         eng::Scene& scene = *engine.scene();
         eng::Object& model = *scene.find("P/Model");
         eng::Object& wrap = *scene.find("P/Cocoon/Wrap");
