@@ -32,6 +32,15 @@ struct World {
     // Swing angle (degrees about z) and bob of the wing now.
     float angle() const { return glm::degrees(glm::roll(wing->localRotation())); }
     float bob() const { return wing->localPosition().y - 2.0f; }
+    // The largest bob over the next `frames` frames.
+    float mostBob(int frames) {
+        float most = 0;
+        for (int f = 0; f < frames; ++f) {
+            engine.runFrames(1, kFrame);
+            most = std::max(most, std::abs(bob()));
+        }
+        return most;
+    }
 };
 
 TEST(Oscillate, SwingsAndBobsAroundItsRestPose) {
@@ -66,12 +75,7 @@ TEST(Oscillate, MovesOnlyWhileItsFlagIsSetAndSettlesBack) {
     EXPECT_FLOAT_EQ(w.bob(), 0.0f);  // flag not set: at rest
     w.anim->setBool("walk", true);
     w.engine.runFrames(30, kFrame);
-    float most = 0;
-    for (int f = 0; f < 60; ++f) {
-        w.engine.runFrames(1, kFrame);
-        most = std::max(most, std::abs(w.bob()));
-    }
-    EXPECT_GT(most, 0.45f);
+    EXPECT_GT(w.mostBob(60), 0.45f);
     w.anim->setBool("walk", false);
     w.engine.runFrames(20, kFrame);  // a quarter second to settle
     EXPECT_NEAR(w.bob(), 0.0f, 1e-5f);
@@ -85,12 +89,7 @@ TEST(Oscillate, MovesOnlyWhileItsAnimatorStatePlays) {
     EXPECT_FLOAT_EQ(w.bob(), 0.0f);  // another state: at rest
     w.anim->play("onTrap");
     w.engine.runFrames(30, kFrame);
-    float most = 0;
-    for (int f = 0; f < 60; ++f) {
-        w.engine.runFrames(1, kFrame);
-        most = std::max(most, std::abs(w.bob()));
-    }
-    EXPECT_GT(most, 0.45f);
+    EXPECT_GT(w.mostBob(60), 0.45f);
     w.anim->play("onCocoon");
     w.engine.runFrames(20, kFrame);
     EXPECT_NEAR(w.bob(), 0.0f, 1e-5f);
