@@ -219,10 +219,6 @@ private:
         std::vector<Component*> items;  // creation order
     };
     template <class T>
-    struct TypeKey {
-        static constexpr char key = 0;
-    };
-    template <class T>
     static bool isA(const Component* c) {
         return dynamic_cast<const T*>(c) != nullptr;
     }
@@ -239,7 +235,7 @@ private:
     }
     template <class T>
     const std::vector<Component*>& typeList() const {
-        const void* key = &TypeKey<T>::key;
+        const void* key = typeKey<T>();
         for (const TypeList& l : typeLists_)
             if (l.key == key) return l.items;
         return makeTypeList(key, &isA<T>);
