@@ -29,6 +29,8 @@ TEST(WaitPassed, EdgesOfTheTolerance) {
         {"ten microseconds before", 2.5 - 1e-5, 2.5, false},
         {"a millisecond frame before", 2.499, 2.5, false},
         {"nothing waited for", 0.0, 0.0, true},
+        // The tolerance itself still counts: now + tolerance lands exactly on the end.
+        {"exactly the tolerance before", 0.0, eng::kWaitTolerance, true},
         // 0.1 s frames: three of them sum to 7e-9 less than the float 0.3.
         {"three 0.1 s frames of a 0.3 s wait", summed(0.1f, 3), double(0.3f), true},
         {"two 0.1 s frames of a 0.3 s wait", summed(0.1f, 2), double(0.3f), false},
@@ -45,6 +47,7 @@ TEST(WaitPassed, EdgesOfTheTolerance) {
 
     // The wall clock counts milliseconds: the same tolerance in its unit.
     EXPECT_TRUE(eng::waitPassedMs(1000.0, 1000.0));
+    EXPECT_TRUE(eng::waitPassedMs(0.0, eng::kWaitTolerance * 1000.0));
     EXPECT_TRUE(eng::waitPassedMs(1000.0 - 1e-4, 1000.0));
     EXPECT_FALSE(eng::waitPassedMs(1000.0 - 1e-2, 1000.0));
     // What is left of a tween's delay: crumbs and overshoots count as done.

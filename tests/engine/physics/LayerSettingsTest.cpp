@@ -70,6 +70,32 @@ TEST(LayerSettings, AProjectDeclaresLayersAndPairsThatDoNotCollide) {
     EXPECT_GT(plain.apart(), 0.9f);  // pushed apart
 }
 
+TEST(LayerSettings, EveryLoadReadsItsOwnFolderAfresh) {
+    // One engine loads a scene from a folder with settings, then one from a folder
+    // without: the second scene has the engine's defaults, not the first's layers.
+    const std::string settings = R"({
+      "layers": {"4": "Boats", "5": "Buoys"},
+      "ignoreCollisions": [["Boats", "Buoys"]]
+    })";
+    eng::ComponentRegistry registry;
+    eng::registerEngineTypes(registry);
+    eng::Engine engine;
+    eng::Scene& first = engine.setScene(eng::loadSceneText(
+        engine, registry, kBalls, "balls.json", assetsWith("again_declared", &settings), 1));
+    EXPECT_EQ(first.system<eng::PhysicsWorld>().layerFromName("Boats"), 4);
+    EXPECT_FALSE(first.system<eng::PhysicsWorld>().layersCollide(4, 5));
+
+    eng::Scene& second = engine.setScene(eng::loadSceneText(engine, registry, kBalls, "balls.json",
+                                                            assetsWith("again_plain", nullptr), 1));
+    engine.runFrames(10, 0.02f);
+    auto& w = second.system<eng::PhysicsWorld>();
+    EXPECT_EQ(w.layerFromName("Boats"), -1);
+    EXPECT_EQ(w.layerName(4), "");
+    EXPECT_TRUE(w.layersCollide(4, 5));
+    EXPECT_GT(glm::distance(second.find("Boat")->position(), second.find("Buoy")->position()),
+              0.9f);  // pushed apart
+}
+
 TEST(LayerSettings, ABadFileNamesTheFileAndTheField) {
     struct Case {
         const char* text;

@@ -186,6 +186,29 @@ TEST(RectTransform, AnchorsFollowAScreenResize) {
     EXPECT_EQ(xy(topRight), Vec2(960, 1400));
 }
 
+TEST(RectTransform, LayoutTakesInElementsAddedOrMovedAfterTheFirstFrame) {
+    UiWorld w(1280, 720);  // scale 1
+    eng::Object& left = w.element("L", nullptr, Vec2(0, 0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 100));
+    eng::Object& right =
+        w.element("R", nullptr, Vec2(1, 0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 100));
+    w.frame();
+    EXPECT_EQ(xy(left), Vec2(0, 360));
+    EXPECT_EQ(xy(right), Vec2(1280, 360));
+
+    // Made once the layout has run: later frames lay it out as well.
+    eng::Object& badge = w.element("B", &left, Vec2(1, 1), Vec2(0.5f), Vec2(0), Vec2(10));
+    w.frame();
+    EXPECT_EQ(xy(badge), Vec2(100, 410));  // the left panel's top-right corner
+    badge.get<eng::RectTransform>()->anchoredPosition = Vec2(5, 0);
+    w.frame();
+    EXPECT_EQ(xy(badge), Vec2(105, 410));
+
+    // Moved under another panel: laid out against the new parent.
+    badge.setParent(&right, false);
+    w.frame();
+    EXPECT_EQ(xy(badge), Vec2(1280 + 105, 410));
+}
+
 TEST(RectTransform, PlacedAtCreationBeforeAnyFrame) {
     UiWorld w(1280, 720);
     eng::Object& e = w.element("E", nullptr, Vec2(0.5f), Vec2(0.5f), Vec2(100, 0), Vec2(10));

@@ -71,11 +71,19 @@ TEST(SpiderLooks, WalkingSpidersSwingTheirFeetInTwoAlternatingGroups) {
         std::vector<eng::Object*> feet;
         for (const char* n : order) feet.push_back(scene.find(targets + n));
         for (auto* f : feet) ASSERT_NE(f, nullptr);
+        // Each leg's tip, bent onto its foot target by the leg's IK.
+        std::vector<eng::Object*> tips;
+        for (const char* n : order)
+            tips.push_back(scene.find(std::string(k.model) + "/Rig/Leg" + n + "/Knee/Tip"));
+        for (auto* t : tips) ASSERT_NE(t, nullptr);
         eng::Animator* anim = scene.find(k.animator)->get<eng::Animator>();
         ASSERT_NE(anim, nullptr);
         engine.runFrames(2, 1.0f / 60);
         std::vector<eng::Vec3> rest;
         for (auto* f : feet) rest.push_back(f->localPosition());
+        std::vector<float> restGap;  // tip to target, standing
+        for (size_t i = 0; i < feet.size(); ++i)
+            restGap.push_back(glm::distance(tips[i]->position(), feet[i]->position()));
 
         anim->setFloat("walk", 1.0f);
         engine.runFrames(30, 1.0f / 60);
@@ -90,6 +98,10 @@ TEST(SpiderLooks, WalkingSpidersSwingTheirFeetInTwoAlternatingGroups) {
                 EXPECT_NEAR(d.z, i % 2 == 0 ? lead : -lead, 1e-4f) << order[i];
                 EXPECT_GE(d.y, -1e-5f);  // lifted, never pushed into the ground
                 lift = std::max(lift, d.y);
+                // The tip follows its swinging target every frame.
+                EXPECT_LE(glm::distance(tips[i]->position(), feet[i]->position()),
+                          restGap[i] + 1e-3f)
+                    << order[i] << " frame " << frame;
             }
             swing = std::max(swing, std::abs(lead));
         }
