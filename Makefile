@@ -41,9 +41,12 @@ test: debug
 
 # The GL driver rasterises on the test's own thread and keeps no shader-cache
 # thread here: the leak checker stops every thread at exit, and the driver's
-# worker threads have made it crash there now and then.
+# worker threads have made it crash there now and then. It still does, rarely
+# ("LeakSanitizer has encountered a fatal error" after a passed GL test), so a
+# failed test runs once more; the tests are deterministic, so a real failure
+# fails both times.
 test-asan: asan
-	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ctest --test-dir build/asan --output-on-failure --repeat until-pass:2 -j $(JOBS)
 
 test-headless: headless
 	ctest --test-dir build/headless --output-on-failure -j $(JOBS)
