@@ -10,7 +10,6 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/TypeKey.h"
 
 namespace eng {
 
@@ -134,7 +133,7 @@ public:
     // clears, so repeated lookups skip the casts.
     template <class T>
     T* get() const {
-        const void* key = typeKey<T>();
+        const void* key = &LookupKey<T>::key;
         for (const Lookup& l : lookups_)
             if (l.key == key) return static_cast<T*>(l.found);
         T* found = nullptr;
@@ -216,6 +215,10 @@ private:
     const Mat4& cachedInverse() const;
 
     // Component lookups by type; see get().
+    template <class T>
+    struct LookupKey {
+        static constexpr char key = 0;
+    };
     struct Lookup {
         const void* key = nullptr;
         void* found = nullptr;

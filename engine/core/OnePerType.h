@@ -3,9 +3,10 @@
 // the engine's services and a scene's systems. Made objects never move, and
 // objects made while a loop walks the list by index join the walk.
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
-
-#include "engine/core/TypeKey.h"
 
 namespace eng {
 
@@ -18,18 +19,22 @@ public:
         if (T* t = find<T>()) return *t;
         auto made = std::make_unique<T>(owner);
         T& ref = *made;
-        keys_.push_back(typeKey<T>());
+        index_[std::type_index(typeid(T))] = made.get();
         items_.push_back(std::move(made));
+        seen_.clear();  // forgets the misses
         return ref;
     }
-    // Looked up every frame by some callers: a walk over a few keys compared as
-    // addresses (see TypeKey.h).
+    // Looked up every frame by some callers: the answers (misses too) are kept
+    // by the address of the type's typeid, compared without hashing its name.
     template <class T>
     T* find() const {
-        const void* key = typeKey<T>();
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] == key) return static_cast<T*>(items_[i].get());
-        return nullptr;
+        const std::type_info* key = &typeid(T);
+        for (const Seen& s : seen_)
+            if (s.key == key) return static_cast<T*>(s.item);
+        auto it = index_.find(std::type_index(*key));
+        Base* item = it == index_.end() ? nullptr : it->second;
+        seen_.push_back(Seen{key, item});
+        return static_cast<T*>(item);
     }
 
     size_t size() const { return items_.size(); }
@@ -38,7 +43,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<Base>> items_;
-    std::vector<const void*> keys_;  // items_' types
+    std::unordered_map<std::type_index, Base*> index_;
+    struct Seen {
+        const std::type_info* key;
+        Base* item;
+    };
+    mutable std::vector<Seen> seen_;
 };
 
 }  // namespace eng

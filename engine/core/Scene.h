@@ -219,6 +219,10 @@ private:
         std::vector<Component*> items;  // creation order
     };
     template <class T>
+    struct TypeKey {
+        static constexpr char key = 0;
+    };
+    template <class T>
     static bool isA(const Component* c) {
         return dynamic_cast<const T*>(c) != nullptr;
     }
@@ -235,7 +239,7 @@ private:
     }
     template <class T>
     const std::vector<Component*>& typeList() const {
-        const void* key = typeKey<T>();
+        const void* key = &TypeKey<T>::key;
         for (const TypeList& l : typeLists_)
             if (l.key == key) return l.items;
         return makeTypeList(key, &isA<T>);
