@@ -55,7 +55,14 @@ void Object::propagateActivation(bool wasActive) {
 
 uint64_t Object::transformClock_ = 0;
 
+void Object::writeDeferredPose() const {
+    Component* w = poseWriter_;
+    poseWriter_ = nullptr;  // the writer's own setters must not come back here
+    w->writeDeferredPose();
+}
+
 const Mat4& Object::cachedLocal() const {
+    settlePose();
     if (localDirty_) {
         Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
         local_ = glm::scale(m, localScale_);
@@ -65,7 +72,7 @@ const Mat4& Object::cachedLocal() const {
 }
 
 const Mat4& Object::cachedWorld() const {
-    if (worldAt_ != 0 && unmovedSince(worldAt_)) return world_;
+    if (unmovedSince(worldAt_) && worldAt_ != 0) return world_;
     // Multiplied from this object up, in the order the parents are met.
     Mat4 m = cachedLocal();
     for (const Object* p = parent_; p; p = p->parent_) m = p->cachedLocal() * m;
@@ -75,19 +82,20 @@ const Mat4& Object::cachedWorld() const {
 }
 
 const Mat4& Object::cachedInverse() const {
-    if (inverseAt_ != 0 && unmovedSince(inverseAt_)) return inverse_;
+    if (unmovedSince(inverseAt_) && inverseAt_ != 0) return inverse_;
     inverse_ = glm::inverse(cachedWorld());
     inverseAt_ = transformClock_;
     return inverse_;
 }
 
 Vec3 Object::position() const {
+    settlePose();
     if (!parent_) return localPosition_;
     return Vec3(parent_->cachedWorld() * Vec4(localPosition_, 1.0f));
 }
 
 Quat Object::rotation() const {
-    if (rotationAt_ != 0 && unmovedSince(rotationAt_)) return rotation_;
+    if (unmovedSince(rotationAt_) && rotationAt_ != 0) return rotation_;
     Quat q = localRotation_;
     for (const Object* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
     rotation_ = glm::normalize(q);
@@ -114,6 +122,7 @@ void Object::setPosition(Vec3 p) {
 }
 
 void Object::setRotation(Quat q) {
+    settlePose();
     const Quat r =
         parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
     if (std::memcmp(&r, &localRotation_, sizeof r) == 0) return;

@@ -162,6 +162,7 @@ Object& Scene::cloneTree(const Object& src, Object* parent, RefRemap& map,
     o.layer = src.layer;
     o.activeSelf_ = src.activeSelf_;
     treeChanged();
+    src.settlePose();
     o.localPosition_ = src.localPosition_;
     o.localRotation_ = src.localRotation_;
     o.localScale_ = src.localScale_;
