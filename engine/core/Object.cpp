@@ -100,7 +100,17 @@ Quat Object::rotation() const {
     for (const Object* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
     rotation_ = glm::normalize(q);
     rotationAt_ = transformClock_;
+    inverseRotationKept_ = false;
     return rotation_;
+}
+
+Quat Object::inverseRotation() const {
+    const Quat r = rotation();
+    if (!inverseRotationKept_) {
+        inverseRotation_ = glm::inverse(r);
+        inverseRotationKept_ = true;
+    }
+    return inverseRotation_;
 }
 
 Vec3 Object::lossyScale() const {
@@ -123,8 +133,7 @@ void Object::setPosition(Vec3 p) {
 
 void Object::setRotation(Quat q) {
     settlePose();
-    const Quat r =
-        parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    const Quat r = parent_ ? glm::normalize(parent_->inverseRotation() * q) : glm::normalize(q);
     if (std::memcmp(&r, &localRotation_, sizeof r) == 0) return;
     localRotation_ = r;
     moved();

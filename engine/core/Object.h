@@ -254,6 +254,8 @@ private:
     const Mat4& cachedLocal() const;
     const Mat4& cachedWorld() const;
     const Mat4& cachedInverse() const;
+    // glm::inverse(rotation()), kept with the cached world rotation.
+    Quat inverseRotation() const;
 
     // Component lookups by type; see get().
     template <class T>
@@ -295,6 +297,8 @@ private:
     mutable Mat4 inverse_{1.0f};
     mutable uint64_t rotationAt_ = 0;
     mutable Quat rotation_{1, 0, 0, 0};
+    mutable bool inverseRotationKept_ = false;  // inverseRotation_ is rotation_'s inverse
+    mutable Quat inverseRotation_{1, 0, 0, 0};
     mutable Lookup lookups_[kLookups];
     mutable uint8_t nextLookup_ = 0;
 };
