@@ -66,10 +66,9 @@ const Mat4& Object::cachedLocal() const {
 
 const Mat4& Object::cachedWorld() const {
     if (worldAt_ != 0 && unmovedSince(worldAt_)) return world_;
-    // Multiplied from this object up, in the order the parents are met.
-    Mat4 m = cachedLocal();
-    for (const Object* p = parent_; p; p = p->parent_) m = p->cachedLocal() * m;
-    world_ = m;
+    // The parent's world (cached too) times the local one: a chain bent joint by
+    // joint recomputes one product a joint, not the whole way up each time.
+    world_ = parent_ ? parent_->cachedWorld() * cachedLocal() : cachedLocal();
     worldAt_ = transformClock_;
     return world_;
 }
@@ -88,9 +87,7 @@ Vec3 Object::position() const {
 
 Quat Object::rotation() const {
     if (rotationAt_ != 0 && unmovedSince(rotationAt_)) return rotation_;
-    Quat q = localRotation_;
-    for (const Object* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    rotation_ = glm::normalize(q);
+    rotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
     rotationAt_ = transformClock_;
     return rotation_;
 }

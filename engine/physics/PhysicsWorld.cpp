@@ -127,14 +127,38 @@ float dampingFor(float drag, float step) {
     return float(std::clamp(1.0 - keep, 0.0, 1.0));
 }
 
-Shape makeShape(const Collider& c, const ShapeDesc& d, Vec3 scale) {
+// A part of a compound body. Bullet drops a part's contacts as soon as the part's
+// exact bounds stop touching the other shape's, while a whole shape keeps its
+// contacts within the contact threshold: a body resting on a part pushed a hair out
+// of the ground fell a full step (4 mm) every second or so and never came to rest.
+// A part's bounds reach the threshold further out, so it keeps its contacts as long
+// as a whole shape would.
+template <class S>
+struct CompoundPart final : S {
+    using S::S;
+    void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+        S::getAabb(t, lo, hi);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+        lo -= pad;
+        hi += pad;
+    }
+};
+
+template <class S, class... A>
+std::unique_ptr<btCollisionShape> makePrimitive(bool part, A... args) {
+    if (part) return std::make_unique<CompoundPart<S>>(args...);
+    return std::make_unique<S>(args...);
+}
+
+Shape makeShape(const Collider& c, const ShapeDesc& d, Vec3 scale, bool part = false) {
     Shape s;
     Vec3 as = glm::abs(scale);
     constexpr float kMin = 1e-4f;
     switch (d.kind) {
         case ShapeDesc::Kind::Box: {
             Vec3 half = glm::max(glm::abs(d.size) * 0.5f * as, Vec3(kMin));
-            auto box = std::make_unique<btBoxShape>(toBt(half));
+            auto box = makePrimitive<btBoxShape>(part, toBt(half));
             float smallest = std::min(half.x, std::min(half.y, half.z));
             box->setMargin(std::min(0.04f, 0.2f * smallest));
             s.shape = std::move(box);
@@ -142,7 +166,7 @@ Shape makeShape(const Collider& c, const ShapeDesc& d, Vec3 scale) {
         }
         case ShapeDesc::Kind::Sphere: {
             float r = std::max(std::abs(d.radius) * std::max(as.x, std::max(as.y, as.z)), kMin);
-            s.shape = std::make_unique<btSphereShape>(r);
+            s.shape = makePrimitive<btSphereShape>(part, r);
             break;
         }
         case ShapeDesc::Kind::Capsule: {
@@ -151,11 +175,11 @@ Shape makeShape(const Collider& c, const ShapeDesc& d, Vec3 scale) {
             float r = std::max(std::abs(d.radius) * sr, kMin);
             float cyl = std::max(0.0f, std::abs(d.height) * sa - 2.0f * r);
             if (d.axis == ShapeAxis::X)
-                s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+                s.shape = makePrimitive<btCapsuleShapeX>(part, r, cyl);
             else if (d.axis == ShapeAxis::Z)
-                s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+                s.shape = makePrimitive<btCapsuleShapeZ>(part, r, cyl);
             else
-                s.shape = std::make_unique<btCapsuleShape>(r, cyl);
+                s.shape = makePrimitive<btCapsuleShape>(part, r, cyl);
             break;
         }
         case ShapeDesc::Kind::Mesh: {
@@ -648,7 +672,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         } else if (!solid.empty()) {
             e.compound = std::make_unique<btCompoundShape>();
             for (const Slot* s : solid) {
-                Shape sh = makeShape(*s->collider, s->desc, e.scale);
+                Shape sh = makeShape(*s->collider, s->desc, e.scale, true);
                 if (!sh.shape) continue;
                 e.compound->addChildShape(offsetOf(*s), sh.shape.get());
                 e.bodyChildren.push_back(s->collider);

@@ -52,6 +52,19 @@ namespace {
 btRigidBody* bodyOf(PhysicsWorld* w, const Rigidbody& rb, bool registered) {
     return w && registered ? w->bulletBody(rb) : nullptr;
 }
+
+// After a velocity was set. An awake body keeps its own sleep clock, which Bullet
+// restarts whenever the body moves faster than its sleep thresholds; a sleeping one
+// wakes for a speed that would keep it awake. So a standing spider whose resting
+// speed (a few hundred-millionths of a m/s) is read and written back every step can
+// fall asleep, as it would if nobody wrote it.
+void wakeFor(btRigidBody& b) {
+    if (b.isActive()) return;
+    if (b.getLinearVelocity().length() >= b.getLinearSleepingThreshold() ||
+        b.getAngularVelocity().length() >= b.getAngularSleepingThreshold())
+        b.activate(true);
+}
+
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
@@ -63,7 +76,7 @@ void Rigidbody::setVelocity(Vec3 v) {
     btRigidBody* b = bodyOf(world_, *this, registered_);
     if (!b || isKinematic) return;
     b->setLinearVelocity(toBt(v));
-    if (v != Vec3(0.0f)) b->activate(true);
+    wakeFor(*b);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -75,7 +88,7 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
     btRigidBody* b = bodyOf(world_, *this, registered_);
     if (!b || isKinematic) return;
     b->setAngularVelocity(toBt(w) * b->getAngularFactor());
-    if (w != Vec3(0.0f)) b->activate(true);
+    wakeFor(*b);
 }
 
 void Rigidbody::setKinematic(bool on) {

@@ -11,6 +11,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kSettled = 1e-6f;
+}  // namespace
+
 void LegController::describe(eng::TypeBuilder<LegController>& b) {
     b.field("bodyTransform", &LegController::bodyTransform);
     b.field("legs", &LegController::legs);
@@ -80,8 +84,12 @@ void LegController::adjustBody() {
     bodyUp = eng::normalizeOrZero(bodyUp);
     bodyPos = centre + bodyUp * bodyHeightBase;
 
+    // The body closes a share of the gap each step. That never ends in exact numbers,
+    // only in the last bits of a float, which takes the best part of a minute: within
+    // a micrometre (and below, a millionth of a radian) it counts as there and stays.
     const eng::Vec3 p = body.position();
-    body.setPosition(p + (bodyPos - p) * std::clamp(PosAdjustRatio, 0.0f, 1.0f));
+    if (glm::length(bodyPos - p) > kSettled)
+        body.setPosition(p + (bodyPos - p) * std::clamp(PosAdjustRatio, 0.0f, 1.0f));
     if (maxBodyOffset > 0.0f) {
         // Feet the body cannot reach (a spider in mid-leap over ground far below) would
         // pull it off the spider that carries it: it goes no farther than this.
@@ -107,8 +115,11 @@ void LegController::adjustBody() {
         return;
     }
     bodyRotation = eng::lookRotation(bodyForward, bodyUp);
-    body.setRotation(
-        glm::slerp(body.rotation(), bodyRotation, std::clamp(RotAdjustRatio, 0.0f, 1.0f)));
+    const eng::Quat now = body.rotation();
+    const eng::Quat aim = glm::dot(now, bodyRotation) < 0.0f ? -bodyRotation : bodyRotation;
+    if (glm::length(eng::Vec4(aim.x - now.x, aim.y - now.y, aim.z - now.z, aim.w - now.w)) >
+        kSettled)
+        body.setRotation(glm::slerp(now, bodyRotation, std::clamp(RotAdjustRatio, 0.0f, 1.0f)));
 }
 
 void LegController::onDrawGizmos(eng::Gizmos& g) {

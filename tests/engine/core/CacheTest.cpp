@@ -49,21 +49,17 @@ using eng::Object;
 using eng::Quat;
 using eng::Vec3;
 
-// The world matrix worked out from the local placements, nothing cached.
+// The world matrix worked out from the local placements, nothing cached: the
+// parent's world times the local matrix, from the top down.
 Mat4 freshWorld(const Object& o) {
-    auto local = [](const Object& x) {
-        Mat4 m = glm::translate(Mat4(1.0f), x.localPosition()) * glm::mat4_cast(x.localRotation());
-        return glm::scale(m, x.localScale());
-    };
-    Mat4 m = local(o);
-    for (const Object* p = o.parent(); p; p = p->parent()) m = local(*p) * m;
-    return m;
+    Mat4 m = glm::translate(Mat4(1.0f), o.localPosition()) * glm::mat4_cast(o.localRotation());
+    m = glm::scale(m, o.localScale());
+    return o.parent() ? freshWorld(*o.parent()) * m : m;
 }
 
 Quat freshRotation(const Object& o) {
-    Quat q = o.localRotation();
-    for (const Object* p = o.parent(); p; p = p->parent()) q = p->localRotation() * q;
-    return glm::normalize(q);
+    return o.parent() ? glm::normalize(freshRotation(*o.parent()) * o.localRotation())
+                      : o.localRotation();
 }
 
 template <class T>

@@ -2,6 +2,8 @@
 // kinematic bodies following their transform, switching at run time, layers.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "engine/core/TypeInfo.h"
 
@@ -277,6 +279,52 @@ TEST(Bodies, ObjectsLeaveTheWorldWhenHiddenOrDestroyed) {
     s.step(2);
     EXPECT_EQ(s.world->objectCount(), 1u);
     EXPECT_EQ(s.world->bulletObjectCount(), 1u);
+}
+
+// A body standing on the ground stays on it and falls asleep, whether its collider
+// sits at its centre or off it (a part of a compound, which Bullet used to drop from
+// the ground whenever it rose a hair: a 4 mm fall every second or so), and whether or
+// not a controller writes its resting speed back every step (as the spider's walk does).
+TEST(Bodies, BodyAtRestStaysOnTheGroundAndFallsAsleep) {
+    struct Case {
+        const char* name;
+        eng::Vec3 center;
+        bool writeBack;
+    };
+    for (const Case& k : {Case{"off centre", {0, 0.4f, 0}, false},
+                          Case{"off centre, written back", {0, 0.4f, 0}, true},
+                          Case{"centred, written back", {0, 0, 0}, true}}) {
+        SCOPED_TRACE(k.name);
+        PhysicsScene s;
+        s.ground();
+        const float rest = 0.4f - k.center.y;  // the origin's height when the ball sits on y = 0
+        auto& ball = s.sphere("Ball", {0, rest, 0}, 0.4f);
+        ball.center = k.center;
+        auto& rb = s.body(ball.object());
+        rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+        float lowest = rest, highest = rest;
+        bool slept = false;
+        for (int i = 0; i < 400; ++i) {
+            if (k.writeBack) rb.setVelocity({0, rb.velocity().y, 0});
+            s.step();
+            if (i < 25) continue;  // settling onto the ground
+            lowest = std::min(lowest, ball.object().position().y);
+            highest = std::max(highest, ball.object().position().y);
+            slept = slept || rb.isSleeping();
+        }
+        EXPECT_GT(lowest, rest - 1e-4f);
+        EXPECT_LT(highest, rest + 1e-4f);
+        EXPECT_TRUE(slept);
+        EXPECT_TRUE(rb.isSleeping());
+        // A real speed wakes it and it goes; a speed below the sleep threshold does not.
+        rb.setVelocity({0.01f, 0, 0});
+        s.step();
+        EXPECT_TRUE(rb.isSleeping());
+        rb.setVelocity({2, 0, 0});
+        s.step(5);
+        EXPECT_FALSE(rb.isSleeping());
+        EXPECT_GT(ball.object().position().x, 0.1f);
+    }
 }
 
 TEST(Bodies, SleepingBodyWakesWhenItsSupportGoes) {

@@ -196,6 +196,30 @@ TEST(LegController, PoseTiltsButNeverSteers) {
     EXPECT_NEAR(glm::length(c.targetUp() - n), 0.0f, 1e-6f);
 }
 
+// The body closes a share of the gap each step; once it is there (within a
+// micrometre, and a millionth of a radian) it stays put instead of creeping through
+// the last bits of its floats for the best part of a minute, so a standing spider's
+// legs and everything that follows its body have nothing to redo.
+TEST(LegController, BodyComesToRestOverStillLegs) {
+    LegWorld w;
+    // Tips around the world's origin, where floats are finest and the creep longest.
+    std::vector<game::Leg*> legs;
+    for (float x : {-1.5f, -0.5f, 0.5f, 1.5f}) {
+        legs.push_back(&w.leg({x, 0, 0}, {x, 0, 0}, [](game::Leg& l) { l.tipMoveDist = 1e6f; }));
+        legs.back()->RaycastTipPos({x, 0, 0});
+        legs.back()->RaycastTipNormal({0, 1, 0});
+    }
+    w.body->setPosition({0.3f, 0.5f, -0.2f});
+    w.body->setRotation(glm::angleAxis(glm::radians(10.0f), glm::normalize(Vec3(1, 0, 1))));
+    auto& c = w.controller(legs);
+    w.frames(5 * 60, kStep);  // 5 s
+    EXPECT_NEAR(glm::length(w.body->position() - c.targetPosition()), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(w.body->up() - Vec3(0, 1, 0)), 0.0f, 1e-5f);
+    const uint64_t settled = eng::Object::transformClock();
+    w.frames(60, kStep);
+    EXPECT_TRUE(w.body->unmovedSince(settled));
+}
+
 TEST(LegController, BodyProbeReachesTenUnits) {
     struct Case {
         float height;
