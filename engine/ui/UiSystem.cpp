@@ -38,6 +38,7 @@ Component* handlerFor(Object* o, unsigned group) {
 }  // namespace
 
 UiSystem::UiSystem(Scene& scene) : scene_(scene) {}
+UiSystem::~UiSystem() = default;
 
 void UiSystem::refresh() const {
     bool stale = version_ != scene_.treeVersion() || canvasOrder_.size() != canvases_.size();
@@ -124,8 +125,9 @@ void UiSystem::input() {
     endLostDrags();
     layout();
     // A copy: a handler may inject input, which only lands in the next frame anyway.
-    const std::vector<PointerInput> events = scene_.engine().service<Input>().frameEvents();
-    for (const PointerInput& e : events) dispatch(e);
+    // The buffer is kept, so a frame with events allocates nothing once it has grown.
+    events_ = scene_.engine().service<Input>().frameEvents();
+    for (const PointerInput& e : events_) dispatch(e);
 }
 
 // A press whose element was hidden, disabled or destroyed is over: its drag gets
