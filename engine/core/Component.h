@@ -78,9 +78,10 @@ public:
         kHookFrame = 2,
         kHookAfterFrame = 4,
         kHookGizmos = 8,
-        kAllHooks = 15,
+        kHookTriggers = 16,  // any of the trigger notifications; no list of its own
+        kAllHooks = 31,
     };
-    static constexpr int kHookCount = 4;
+    static constexpr int kHookCount = 4;  // the hooks with a list in the scene
     // Found from the member types: `&T::onFrame` names Component's own hook
     // unless T or one of its bases declares it again. A hook that cannot be
     // named from here (private in a class without WS_COMPONENT) counts as
@@ -111,6 +112,19 @@ public:
                 m |= kHookGizmos;
         } else {
             m |= kHookGizmos;
+        }
+        using Trigger = void (Component::*)(Collider&);
+        if constexpr (requires {
+                          &T::onTriggerEnter;
+                          &T::onTriggerStay;
+                          &T::onTriggerLeave;
+                      }) {
+            if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), Trigger> ||
+                          !std::is_same_v<decltype(&T::onTriggerStay), Trigger> ||
+                          !std::is_same_v<decltype(&T::onTriggerLeave), Trigger>)
+                m |= kHookTriggers;
+        } else {
+            m |= kHookTriggers;
         }
         return m;
     }

@@ -1091,7 +1091,10 @@ void PhysicsWorld::deliver(const Pair& p, Event e) {
 
 void PhysicsWorld::deliverTo(Object& o, const Pair& p, uint32_t otherId, Event e) {
     const size_t first = deliverIds_.size();
-    for (auto& c : o.components()) deliverIds_.push_back(c->id());
+    // Only the components whose class hears trigger notifications: the others would
+    // be called for nothing (and looked up twice each) on every step of an overlap.
+    for (auto& c : o.components())
+        if (c->hooks() & Component::kHookTriggers) deliverIds_.push_back(c->id());
     const size_t last = deliverIds_.size();
     struct Pop {
         std::vector<uint32_t>& v;

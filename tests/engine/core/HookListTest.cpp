@@ -30,6 +30,14 @@ struct Stepper : eng::Component {
 void Stepper::describe(eng::TypeBuilder<Stepper>&) {}
 WS_COMPONENT_IMPL(Stepper)
 
+// Hears one trigger notification only: trigger deliveries reach it.
+struct Listener : eng::Component {
+    WS_COMPONENT(Listener)
+    void onTriggerStay(eng::Collider&) override {}
+};
+void Listener::describe(eng::TypeBuilder<Listener>&) {}
+WS_COMPONENT_IMPL(Listener)
+
 // A class of its own without the macro: inherits the frame step, adds an after-frame step.
 struct LateStepper : Stepper {
     void onAfterFrame() override { gLog->push_back("late:" + object().name); }
@@ -52,6 +60,7 @@ TEST(HookLists, TheHooksOfAClassAreTheOnesItOrItsBasesOverride) {
              Case{"Stepper", Component::hooksOf<Stepper>(), Component::kHookFrame},
              Case{"LateStepper", Component::hooksOf<LateStepper>(),
                   uint8_t(Component::kHookFrame | Component::kHookAfterFrame)},
+             Case{"Listener", Component::hooksOf<Listener>(), Component::kHookTriggers},
          }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.got, c.want);
