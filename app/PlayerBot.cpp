@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/Gameplay.h"
 #include "game/player/Joystick.h"
+#include "game/player/JumpTrigger.h"
 #include "game/player/SpiderBase.h"
 #include "game/prey/Bug.h"
 #include "game/trade/Coin.h"
@@ -37,6 +38,14 @@ constexpr double kIdleWebSeconds = 12.0;
 // Progress check: the goal must come this much nearer every kProgressSeconds.
 constexpr double kProgressSeconds = 2.0;
 constexpr float kProgressDistance = 0.4f;
+// Walking worth one nest arrival (what a buyer pays for a cocoon), and a web still
+// to build: a web built is one more catching prey while the bot spins at another.
+constexpr float kValueMetres = 4.0f;
+constexpr float kBuildMetres = 12.0f;
+// The most nest arrivals a load given to the toad may cost.
+constexpr float kToadLoad = 3.0f;
+// What a goal without a path costs on top of its straight distance.
+constexpr float kNoPathMetres = 100.0f;
 // A goal given up is left alone this long.
 constexpr double kBlockSeconds = 20.0;
 // Paths are asked for anew this often while walking.
@@ -184,6 +193,7 @@ void PlayerBot::look(eng::Scene& scene) {
     seen_.coins = gather<game::Coin>(scene);
     seen_.sellers = gather<game::Seller>(scene);
     seen_.toads = gather<game::Toad>(scene);
+    seen_.pads = gather<game::JumpTrigger>(scene);
     seen_.nest = scene.findFirst<game::Nest>(true);
     seen_.hud = scene.findFirst<game::UIController>(true);
 }
@@ -306,6 +316,15 @@ float PlayerBot::pathLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to) {
     return nav->pathLength(from, to);
 }
 
+float PlayerBot::reachLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to) {
+    const float d = pathLength(scene, from, to);
+    if (std::isfinite(d)) return d;
+    // No path: the spider stands where the mesh has no way down (a raised top it
+    // leapt onto). A straight walk over the edge is the last resort, taken only
+    // when nothing can be reached by path.
+    return flatDistance(from, to) + kNoPathMetres;
+}
+
 PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
     game::Gameplay& g = *game::Gameplay::i;
     game::SpiderBase& spider = *seen_.spider;
@@ -323,26 +342,38 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
             ? target_.object->get<game::TrapSpawner>()
             : nullptr;
 
-    // The best web to work: one the nest's level allows, near, with prey waiting.
-    Target best;
-    float bestScore = kInf;
+    // The best web to go to: one the nest's level allows, near, with prey worth
+    // much waiting, or one still to build (every web built catches prey while the
+    // bot spins at another). A built web with nothing caught is only a place to wait.
+    Target best, wait;
+    float bestScore = kInf, waitScore = kInf;
     forShown(seen_.spots, [&](game::TrapSpawner& spot) {
         game::TrapSpawner* s = &spot;
         if (s->LevelRequired() > g.idLvl + 1 || isBlocked(s->object())) return;
         const game::Trap* trap = s->TrapOf();
         const bool built = s->TrapMode();
-        const size_t waiting =
-            trap && built ? trap->QueueCount() + (trap->CurrentBug() ? 1 : 0) : 0;
-        const float d = onSpot(*s) ? 0.0f : pathLength(scene, at, s->object().position());
-        if (!std::isfinite(d)) return;
-        // Prey already caught is worth a walk; a web still to build costs its wait.
-        float score = d - 8.0f * float(waiting) + (built ? 0.0f : 3.0f);
+        const float value = built && trap ? webValue(*trap) : 0.0f;
+        const float d = onSpot(*s) ? 0.0f : reachLength(scene, at, s->object().position());
+        Target t;
+        t.goal = built ? Goal::Work : Goal::Build;
+        t.object = &s->object();
+        t.name = s->object().name + " (" + metres(d) + ")";
+        if (built && value <= 0.0f) {
+            const float score = d - (s == current ? 4.0f : 0.0f);
+            if (score < waitScore) {
+                waitScore = score;
+                wait = std::move(t);
+            }
+            return;
+        }
+        // Spinning takes as long for a fly as for a cricket: the web whose next
+        // prey is worth most wins, a cricket a long walk, a fly a short one. A new
+        // web is worth a few flies: not a long walk away from a web with prey.
+        float score = d - (built ? kValueMetres * value : kBuildMetres);
         if (s == current) score -= 4.0f;  // no dithering between two close webs
         if (score < bestScore) {
             bestScore = score;
-            best.goal = built ? Goal::Work : Goal::Build;
-            best.object = &s->object();
-            best.name = s->object().name + " (" + metres(d) + ")";
+            best = std::move(t);
         }
     });
 
@@ -353,7 +384,9 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
         if (now - sellProgressAt_ < 3.0) return target_;
     }
 
-    // Keep spinning while there is room on the back and something to spin.
+    // Keep spinning while there is room on the back, something to spin and no web
+    // whose next prey is worth the walk; on an empty web, wait only while no other
+    // web has prey or is still to build. A web being built is finished first.
     if (current && onSpot(*current) && carried < limit) {
         const game::Trap* trap = current->TrapOf();
         const bool busy =
@@ -363,7 +396,9 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
         else if (waitingSince_ < 0)
             waitingSince_ = now;
         const bool idleLong = waitingSince_ >= 0 && now - waitingSince_ > kIdleWebSeconds;
-        if (busy || !idleLong || carried == 0) {
+        const bool better = best.goal != Goal::None && best.object != &current->object();
+        if ((busy && (!better || !current->TrapMode())) ||
+            (best.goal == Goal::None && (!idleLong || carried == 0))) {
             Target t = target_;
             t.goal = current->TrapMode() ? Goal::Work : Goal::Build;
             t.name = current->object().name;
@@ -406,6 +441,7 @@ PlayerBot::Target PlayerBot::choose(eng::Scene& scene) {
     }
 
     if (best.goal != Goal::None) return best;
+    if (wait.goal != Goal::None) return wait;
     Target wander;
     wander.goal = Goal::Wander;
     return wander;
@@ -451,7 +487,7 @@ PlayerBot::Target PlayerBot::nearestBuyer(eng::Scene& scene, eng::Vec3 at) {
     forShown(seen_.sellers, [&](game::Seller& s) {
         eng::Object& o = s.object();
         if (isBlocked(o)) return;
-        const float d = pathLength(scene, at, o.position());
+        const float d = reachLength(scene, at, o.position());
         if (d < best) {
             best = d;
             t.goal = Goal::Sell;
@@ -467,6 +503,31 @@ PlayerBot::Target PlayerBot::nearestBuyer(eng::Scene& scene, eng::Vec3 at) {
     return t;
 }
 
+float PlayerBot::preyValue(const eng::Object* prey) const {
+    const game::Bug* bug = prey ? prey->get<game::Bug>() : nullptr;
+    if (!bug) return 0.0f;
+    // What a buyer's panel says the cocoon brings; one when no buyer is shown.
+    float value = 1.0f;
+    bool found = false;
+    forShown(seen_.sellers, [&](game::Seller& s) {
+        if (found) return;
+        for (const game::Prices& p : s.LstBugs())
+            if (p.Type() == bug->type && p.Changes() > 0) {
+                value = float(p.Value()) / float(p.Changes());
+                found = true;
+            }
+    });
+    return value;
+}
+
+float PlayerBot::webValue(const game::Trap& trap) const {
+    // The prey being spun, else the oldest caught: the web spins them in that order.
+    if (const eng::Object* prey = trap.CurrentBug()) return preyValue(prey);
+    for (const eng::Ref<eng::Object>& prey : trap.Queue())
+        if (prey) return preyValue(prey.get());
+    return 0.0f;
+}
+
 bool PlayerBot::canUpgrade(const game::Gameplay& g) const {
     auto affordable = [&](int32_t level, const std::vector<int32_t>& prices) {
         return level >= 0 && size_t(level) < prices.size() &&
@@ -480,12 +541,17 @@ PlayerBot::Target PlayerBot::toadToFeed(eng::Scene& scene, const game::SpiderBas
                                         eng::Vec3 at) {
     Target t;
     int carried[3] = {0, 0, 0};
+    float load = 0;  // nest arrivals the load would bring at a buyer
     for (const eng::Ref<game::Bug>& b : spider.LstCocoons())
         if (const game::Bug* bug = b.get()) {
             const int k = int(bug->type);
             if (k >= 0 && k < 3) ++carried[k];
+            load += preyValue(&bug->object());
         }
     toadLength_ = kInf;
+    // The toad takes the whole load and pays nothing for the nest: only a cheap load
+    // (a few flies) goes there.
+    if (load > kToadLoad) return t;
     forShown(seen_.toads, [&](game::Toad& toad) {
         if (toad.Completed() || isBlocked(toad.object())) return;
         // Worth the walk when what is carried ends one of its wants: then it leaves.
@@ -517,6 +583,49 @@ bool PlayerBot::arrived(const eng::Object& spider) const {
            (onSpot_ ? 0.7f : arriveRadius());
 }
 
+void PlayerBot::avoidPads(std::vector<eng::Vec3>& path) const {
+    if (path.size() < 2) return;
+    const eng::Vec3 goal = path.back();
+    // A pad's trigger is 1.3 units square: its half diagonal and the spider's body.
+    constexpr float kClear = 1.6f, kAround = 2.0f;
+    forShown(seen_.pads, [&](game::JumpTrigger& pad) {
+        const eng::Vec3 p = pad.object().position();
+        if (flatDistance(p, goal) < kAround + 0.5f || flatDistance(p, path.front()) < kClear)
+            return;  // going there, or standing on it already
+        for (size_t i = 0; i + 1 < path.size() && path.size() < 64; ++i) {
+            const eng::Vec2 a(path[i].x, path[i].z), b(path[i + 1].x, path[i + 1].z);
+            const eng::Vec2 c(p.x, p.z), ab = b - a;
+            const float len2 = glm::dot(ab, ab);
+            const float k =
+                len2 > 1e-6f ? std::clamp(glm::dot(c - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            const eng::Vec2 near = a + ab * k;
+            if (glm::length(near - c) >= kClear) continue;
+            // Pass on the side the path already leans to.
+            eng::Vec2 side = near - c;
+            if (glm::length(side) < 1e-3f) side = eng::Vec2(-ab.y, ab.x);
+            side = glm::normalize(side) * kAround;
+            path.insert(path.begin() + std::ptrdiff_t(i) + 1,
+                        eng::Vec3(c.x + side.x, path[i].y, c.y + side.y));
+            break;
+        }
+    });
+}
+
+float PlayerBot::remainingPath(eng::Vec3 at) const {
+    if (path_.size() < 2 || !target_.object) return flatDistance(at, target_.object->position());
+    // From the spider to the nearest corner ahead, then along the corners.
+    size_t next = 1;
+    float best = kInf;
+    for (size_t i = 1; i < path_.size(); ++i)
+        if (const float d = flatDistance(at, path_[i]); d < best) {
+            best = d;
+            next = i;
+        }
+    float d = flatDistance(at, path_[next]);
+    for (size_t i = next; i + 1 < path_.size(); ++i) d += flatDistance(path_[i], path_[i + 1]);
+    return d;
+}
+
 void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
     eng::Scene* scene = engine_.scene();
     const double now = engine_.time().time;
@@ -524,6 +633,7 @@ void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
         eng::NavSystem* nav = scene ? scene->findSystem<eng::NavSystem>() : nullptr;
         path_.clear();
         if (!nav || !nav->findPath(from, to, path_)) path_ = {from, to};
+        avoidPads(path_);
         pathGoal_ = to;
         pathAt_ = now;
     }
@@ -575,7 +685,9 @@ void PlayerBot::walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius) {
 
 void PlayerBot::checkProgress(eng::Object& spider) {
     const double now = engine_.time().time;
-    const float d = flatDistance(spider.position(), target_.object->position());
+    // Along the path: a way round a wall first leads away from the goal.
+    const float d = std::min(flatDistance(spider.position(), target_.object->position()),
+                             remainingPath(spider.position()));
     if (d < progressBest_ - kProgressDistance) {
         progressBest_ = d;
         progressAt_ = now;

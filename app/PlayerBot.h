@@ -41,8 +41,10 @@ class Nest;
 class Toad;
 class UIController;
 class Joystick;
+class JumpTrigger;
 class Seller;
 class SpiderBase;
+class Trap;
 class TrapSpawner;
 }  // namespace game
 
@@ -92,6 +94,7 @@ private:
         std::vector<eng::Ref<game::Coin>> coins;
         std::vector<eng::Ref<game::Seller>> sellers;
         std::vector<eng::Ref<game::Toad>> toads;
+        std::vector<eng::Ref<game::JumpTrigger>> pads;
         eng::Ref<game::Nest> nest;
         eng::Ref<game::UIController> hud;
     };
@@ -103,6 +106,10 @@ private:
     void setTarget(Target t, const std::string& why);
     void steer(eng::Scene& scene, eng::Object& spider);
     void walkTowards(eng::Vec3 from, eng::Vec3 to, float arriveRadius);
+    // Bends a path round the shown jump pads it crosses (a pad launches the spider
+    // somewhere else), unless the goal lies on one.
+    void avoidPads(std::vector<eng::Vec3>& path) const;
+    float remainingPath(eng::Vec3 at) const;
     bool arrived(const eng::Object& spider) const;
     float arriveRadius() const;
     bool coinTakeable(const eng::Object& o) const;
@@ -110,10 +117,16 @@ private:
     Target nearestBuyer(eng::Scene& scene, eng::Vec3 at);
     Target toadToFeed(eng::Scene& scene, const game::SpiderBase& spider, eng::Vec3 at);
     bool canUpgrade(const game::Gameplay& g) const;
+    // Nest arrivals the cocoon of a caught prey brings, and those of the web's next
+    // cocoon.
+    float preyValue(const eng::Object* prey) const;
+    float webValue(const game::Trap& trap) const;
     void tapButton(const eng::Button& button);
     void checkProgress(eng::Object& spider);
     bool isBlocked(const eng::Object& o) const;
     float pathLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to);
+    // The path's length, or the straight distance and a large surcharge without one.
+    float reachLength(eng::Scene& scene, eng::Vec3 from, eng::Vec3 to);
 
     // The finger.
     void touch(eng::Vec2 at);

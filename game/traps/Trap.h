@@ -65,6 +65,7 @@ public:
     float CocoonProgress() const { return cocoonProgress; }
     bool OnPosition() const { return onPosition; }
     size_t QueueCount() const { return queue.size(); }
+    const std::deque<eng::Ref<eng::Object>>& Queue() const { return queue; }
     eng::Object* CurrentBug() const { return currentBug.get(); }
 
 private:

@@ -134,11 +134,27 @@ INSTANTIATE_TEST_SUITE_P(BothLevels, BotWinsLevel,
                              return "Level" + std::to_string(info.param.level);
                          });
 
+// Seeds whose prey came slowly or where the bot used to stall: 8 was not won within
+// 600 s (it never left its first web), 10 and 12 were among the slowest.
+class BotWinsSeed : public testing::TestWithParam<int> {};
+
+TEST_P(BotWinsSeed, LevelTwoInBoundedTime) {
+    const Ran r = webspinner("--headless --bot --level 2 --until win --trace - --seed " +
+                             std::to_string(GetParam()));
+    ASSERT_EQ(r.code, 0) << "seed " << GetParam() << " did not win level 2";
+    const double win = firstTime(parseTrace(r.out), "OnWin");
+    EXPECT_GT(win, 0.0);
+    EXPECT_LT(win, 520.0);
+    std::printf("seed %d won level 2 at %.1f s\n", GetParam(), win);
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowSeeds, BotWinsSeed, testing::Values(8, 10, 12));
+
 // After a win the bot presses the win panel's next button and plays the other level.
 TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
-    // Seed 1 wins level 1 at 396.5 s (see BotWinsLevel): 23 s more see the next level
+    // Seed 1 wins level 1 at 446.3 s (see BotWinsLevel): 34 s more see the next level
     // played, without a second whole level (this test runs under the sanitizers too).
-    const Ran r = webspinner("--headless --bot --level 1 --seed 1 --until 420 --trace -");
+    const Ran r = webspinner("--headless --bot --level 1 --seed 1 --until 480 --trace -");
     ASSERT_EQ(r.code, 0);
     const std::vector<json> trace = parseTrace(r.out);
     size_t i = 0;
@@ -147,7 +163,7 @@ TEST(BotPlaysOn, NextButtonAfterTheWinLoadsTheOtherLevel) {
         return i < trace.size();
     };
     ASSERT_TRUE(find([](const json& j) { return j.value("event", "") == "OnWin"; }))
-        << "no win by 420 s: if level 1 now takes longer, give this run more time";
+        << "no win by 480 s: if level 1 now takes longer, give this run more time";
     const double win = trace[i]["t"].get<double>();
     ASSERT_TRUE(find([](const json& j) { return j.value("bot", "") == "level won: next"; }));
     ASSERT_TRUE(find([](const json& j) { return j.value("scene", -1) == 2; }));
