@@ -612,7 +612,8 @@ void PlayerBot::avoidPads(std::vector<eng::Vec3>& path) const {
 }
 
 float PlayerBot::remainingPath(eng::Vec3 at) const {
-    if (path_.size() < 2 || !target_.object) return flatDistance(at, target_.object->position());
+    if (!target_.object) return kInf;
+    if (path_.size() < 2) return flatDistance(at, target_.object->position());
     // From the spider to the nearest corner ahead, then along the corners.
     size_t next = 1;
     float best = kInf;
