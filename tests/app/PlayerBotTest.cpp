@@ -2,6 +2,7 @@
 // finger, and a person's touch hands the control back for good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "app/PlayerBot.h"
 #include "app/Session.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "game/core/Gameplay.h"
 #include "game/player/Joystick.h"
 #include "game/player/SpiderBase.h"
 
@@ -149,5 +152,70 @@ TEST_P(PlayerBotLosesSight, OfAnObjectItUsesAndPlaysOn) {
 INSTANTIATE_TEST_SUITE_P(Objects, PlayerBotLosesSight,
                          testing::Values("Player", "Canvas/Joystick", "Canvas/Joystick/Base",
                                          "Traps/Spot1", "BuyerEast", "Nest"));
+
+}  // namespace
+
+namespace {
+
+// Level 2's shortcut (the jump pad the toad leaves behind) lies on the straight way
+// from the east meadow to the first web: the bot walks round it instead of being
+// launched onto the mesa, where the mesh has no way down.
+TEST(PlayerBot, WalksRoundAJumpPadOnItsWay) {
+    app::AppOptions options;
+    options.headless = true;
+    options.bot = true;
+    options.level = 2;
+    options.assetsDir = WS_SOURCE_DIR "/assets";
+    app::Session session(options, "");
+    session.start();
+    eng::Engine& engine = session.engine();
+    eng::Scene& scene = *engine.scene();
+    eng::Object* pad = scene.find("Shortcut");
+    eng::Object* spot = scene.find("Traps/Spot1");
+    eng::Object* spider = scene.findWithTag("Player");
+    ASSERT_TRUE(pad && spot && spider);
+    pad->setActive(true);
+    game::Gameplay::I().coins = 0;  // nothing to buy: the first goal is the web
+    // The pad lies half way between the spider and the spot.
+    const eng::Vec3 start(8.0f, spider->position().y, 7.0f);
+    spider->setPosition(start);
+    float highest = start.y;
+    for (int f = 0; f < 10 * 60; ++f) {
+        engine.runUntil(engine.time().time + kFrame, kFrame);
+        highest = std::max(highest, spider->position().y);
+    }
+    EXPECT_LT(highest, start.y + 1.0f) << "launched by the pad";
+    const eng::Vec3 at = spider->position();
+    EXPECT_LT(glm::length(eng::Vec2(at.x - spot->position().x, at.z - spot->position().z)), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// On top of level 2's mesa (where the shortcut leaps to) the mesh has no way down:
+// no goal has a path, so the bot walks straight at the best one, over the edge,
+// instead of standing there for good.
+TEST(PlayerBot, WalksOffARaisedTopWithoutAPathDown) {
+    app::AppOptions options;
+    options.headless = true;
+    options.bot = true;
+    options.level = 2;
+    options.assetsDir = WS_SOURCE_DIR "/assets";
+    app::Session session(options, "");
+    session.start();
+    eng::Engine& engine = session.engine();
+    eng::Object* spider = engine.scene()->findWithTag("Player");
+    ASSERT_TRUE(spider);
+    game::Gameplay::I().coins = 0;
+    // The mesa's coins are taken already: they would lead it off the edge.
+    for (const char* coin : {"Coin0", "Coin1", "Coin2"})
+        if (eng::Object* c = engine.scene()->find(coin)) c->setActive(false);
+    spider->setPosition(eng::Vec3(13.0f, 2.4f, 9.0f));
+    engine.runUntil(1.0, kFrame);
+    ASSERT_GT(spider->position().y, 2.0f) << "not on the mesa";
+    engine.runUntil(40.0, kFrame);
+    EXPECT_LT(spider->position().y, 1.0f) << "still on the mesa";
+}
 
 }  // namespace
