@@ -48,20 +48,67 @@ void Oscillate::onFrame() {
         weight_ =
             target > weight_ ? std::min(target, weight_ + step) : std::max(target, weight_ - step);
     }
-    const float angle = 6.2831853f * float(double(frequency) * time().time + p);
-    const float s = weight_ * std::sin(angle);
-    const float up = weight_ * std::max(0.0f, std::cos(angle));
-    if (std::memcmp(&axis, &axisSeen_, sizeof axis) != 0) {
-        // The unit axis, worked out again only when the field changed.
-        axisSeen_ = axis;
-        const float len = glm::length(axis);
-        axisLength_ = len;
-        unitAxis_ = len > 1e-5f ? axis / len : Vec3(0.0f);
+    const Pose pose{6.2831853f * float(double(frequency) * time().time + p),
+                    weight_,
+                    degrees,
+                    axis,
+                    move,
+                    lift};
+    if (onlyDrawnBelow()) {
+        pending_ = pose;
+        object().deferPose(*this);
+        return;
     }
-    Quat swing = axisLength_ > 1e-5f ? glm::angleAxis(glm::radians(degrees * s), unitAxis_)
+    object().settlePose();
+    write(pose);
+}
+
+void Oscillate::write(const Pose& pose) {
+    const float s = pose.weight * std::sin(pose.angle);
+    const float up = pose.weight * std::max(0.0f, std::cos(pose.angle));
+    if (std::memcmp(&pose.axis, &axisSeen_, sizeof pose.axis) != 0) {
+        // The unit axis, worked out again only when the field changed.
+        axisSeen_ = pose.axis;
+        const float len = glm::length(pose.axis);
+        axisLength_ = len;
+        unitAxis_ = len > 1e-5f ? pose.axis / len : Vec3(0.0f);
+    }
+    Quat swing = axisLength_ > 1e-5f ? glm::angleAxis(glm::radians(pose.degrees * s), unitAxis_)
                                      : Quat(1, 0, 0, 0);
-    object().setLocalRotation(restRotation_ * swing);
-    object().setLocalPosition(restPosition_ + move * s + lift * up);
+    object().setLocalPose(restPosition_ + pose.move * s + pose.lift * up, restRotation_ * swing);
+}
+
+void Oscillate::writeDeferredPose() {
+    write(pending_);
+}
+
+void Oscillate::onDisable() {
+    object().settlePose();
+}
+
+void Oscillate::onDestroy() {
+    object().settlePose();
+}
+
+bool Oscillate::onlyDrawnBelow() {
+    const uint64_t v = scene().treeVersion();
+    if (v != drawnCheckedAt_) {
+        drawnCheckedAt_ = v;
+        onlyDrawn_ = onlyDrawn(object(), false);
+    }
+    return onlyDrawn_;
+}
+
+// On the object itself: this and drawn parts; below it, other Oscillates too
+// (they write only their own object's pose).
+bool Oscillate::onlyDrawn(const Object& o, bool below) const {
+    for (const auto& c : o.components())
+        if (c.get() != this && !c->readsPlacementOnlyToDraw() &&
+            !(below && &c->type() == &staticType()))
+            return false;
+    for (const Object* ch : o.children())
+        if (!onlyDrawn(*ch, true)) return false;
+    return true;
 }
 
 }  // namespace eng

@@ -8,6 +8,13 @@
 // to rest in a quarter of a second. `lift` is added on the half of the cycle in
 // which the bob moves forward (cos > 0), so a foot moved by `move` steps in an arc:
 // lifted as it swings forward, on the ground as it pushes back.
+//
+// When its object holds nothing else but drawn parts (meshes, lines, lights) and
+// everything below it is drawn parts or other Oscillates, nothing but the
+// renderer reads the pose it writes: then each frame only keeps the pose's
+// inputs (phase, eased weight, fields) and the object writes it when something
+// reads it (the renderer before a draw, a snapshot, any other read), which a
+// headless run mostly never does. The test is made again after each tree change.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -34,8 +41,25 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
+    void onDisable() override;
+    void onDestroy() override;
 
 private:
+    // Everything the pose depends on, as the frame step saw it.
+    struct Pose {
+        float angle = 0.0f;  // radians
+        float weight = 0.0f;
+        float degrees = 0.0f;
+        Vec3 axis{0.0f};
+        Vec3 move{0.0f};
+        Vec3 lift{0.0f};
+    };
+    void write(const Pose& pose);
+    void writeDeferredPose() override;
+    // Only drawn parts read this object's placement (see above).
+    bool onlyDrawnBelow();
+    bool onlyDrawn(const Object& o, bool below) const;
+
     Vec3 restPosition_{0.0f};
     Quat restRotation_{1, 0, 0, 0};
     Ref<Animator> anim_;
@@ -43,6 +67,9 @@ private:
     Vec3 axisSeen_{0.0f};  // `axis` when unitAxis_ was worked out
     float axisLength_ = 0.0f;
     Vec3 unitAxis_{0.0f};
+    Pose pending_;                 // kept while the write is deferred
+    uint64_t drawnCheckedAt_ = 0;  // tree version onlyDrawn_ was found at
+    bool onlyDrawn_ = false;
 };
 
 }  // namespace eng

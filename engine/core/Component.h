@@ -150,7 +150,15 @@ public:
     virtual void onTriggerLeave(Collider& other) {}
     virtual void onDrawGizmos(Gizmos& g) {}
 
+    // Reads its object's placement only to draw it (mesh, line, light): never in
+    // a step of its own. Objects that hold only such components may have their
+    // pose written when read instead of every frame (see Object::deferPose).
+    virtual bool readsPlacementOnlyToDraw() const { return false; }
+
 private:
+    // Writes the pose this component deferred on its object (Object::deferPose).
+    virtual void writeDeferredPose() {}
+
     friend class Scene;
     friend class Object;
     HandleSlot handle_;

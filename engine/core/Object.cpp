@@ -55,7 +55,14 @@ void Object::propagateActivation(bool wasActive) {
 
 uint64_t Object::transformClock_ = 0;
 
+void Object::writeDeferredPose() const {
+    Component* w = poseWriter_;
+    poseWriter_ = nullptr;  // the writer's own setters must not come back here
+    w->writeDeferredPose();
+}
+
 const Mat4& Object::cachedLocal() const {
+    settlePose();
     if (localDirty_) {
         Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
         local_ = glm::scale(m, localScale_);
@@ -65,7 +72,7 @@ const Mat4& Object::cachedLocal() const {
 }
 
 const Mat4& Object::cachedWorld() const {
-    if (worldAt_ != 0 && unmovedSince(worldAt_)) return world_;
+    if (unmovedSince(worldAt_) && worldAt_ != 0) return world_;
     // The parent's world (cached too) times the local one: a chain bent joint by
     // joint recomputes one product a joint, not the whole way up each time.
     world_ = parent_ ? parent_->cachedWorld() * cachedLocal() : cachedLocal();
@@ -74,22 +81,33 @@ const Mat4& Object::cachedWorld() const {
 }
 
 const Mat4& Object::cachedInverse() const {
-    if (inverseAt_ != 0 && unmovedSince(inverseAt_)) return inverse_;
+    if (unmovedSince(inverseAt_) && inverseAt_ != 0) return inverse_;
     inverse_ = glm::inverse(cachedWorld());
     inverseAt_ = transformClock_;
     return inverse_;
 }
 
 Vec3 Object::position() const {
+    settlePose();
     if (!parent_) return localPosition_;
     return Vec3(parent_->cachedWorld() * Vec4(localPosition_, 1.0f));
 }
 
 Quat Object::rotation() const {
-    if (rotationAt_ != 0 && unmovedSince(rotationAt_)) return rotation_;
+    if (unmovedSince(rotationAt_) && rotationAt_ != 0) return rotation_;
     rotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
     rotationAt_ = transformClock_;
+    inverseRotationKept_ = false;
     return rotation_;
+}
+
+Quat Object::inverseRotation() const {
+    const Quat r = rotation();
+    if (!inverseRotationKept_) {
+        inverseRotation_ = glm::inverse(r);
+        inverseRotationKept_ = true;
+    }
+    return inverseRotation_;
 }
 
 Vec3 Object::lossyScale() const {
@@ -111,8 +129,8 @@ void Object::setPosition(Vec3 p) {
 }
 
 void Object::setRotation(Quat q) {
-    const Quat r =
-        parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    settlePose();
+    const Quat r = parent_ ? glm::normalize(parent_->inverseRotation() * q) : glm::normalize(q);
     if (std::memcmp(&r, &localRotation_, sizeof r) == 0) return;
     localRotation_ = r;
     moved();

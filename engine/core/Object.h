@@ -47,18 +47,37 @@ public:
     bool destroyed() const { return destroyPending_; }
 
     // ---- transform ----
-    Vec3 localPosition() const { return localPosition_; }
-    Quat localRotation() const { return localRotation_; }
+    Vec3 localPosition() const {
+        settlePose();
+        return localPosition_;
+    }
+    Quat localRotation() const {
+        settlePose();
+        return localRotation_;
+    }
     Vec3 localScale() const { return localScale_; }
     // Writing the value already held (bit for bit) keeps the cached matrices.
     void setLocalPosition(Vec3 p) {
+        settlePose();
         if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return;
         localPosition_ = p;
         moved();
     }
     void setLocalRotation(Quat q) {
+        settlePose();
         q = glm::normalize(q);
         if (std::memcmp(&q, &localRotation_, sizeof q) == 0) return;
+        localRotation_ = q;
+        moved();
+    }
+    // Both at once, as setLocalPosition then setLocalRotation would leave them,
+    // with one tick of the transform clock.
+    void setLocalPose(Vec3 p, Quat q) {
+        settlePose();
+        q = glm::normalize(q);
+        const bool samePosition = std::memcmp(&p, &localPosition_, sizeof p) == 0;
+        if (samePosition && std::memcmp(&q, &localRotation_, sizeof q) == 0) return;
+        localPosition_ = p;
         localRotation_ = q;
         moved();
     }
@@ -88,7 +107,7 @@ public:
     void translateLocal(Vec3 d) { setPosition(position() + rotation() * d); }
     // Turns about the object's own axis by `degrees`.
     void rotateLocal(Vec3 axis, float degrees) {
-        setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), axis));
+        setLocalRotation(localRotation() * glm::angleAxis(glm::radians(degrees), axis));
     }
     void lookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0)) {
         setRotation(lookRotation(target - position(), up));
@@ -99,11 +118,32 @@ public:
     // clock after its work and skip it later while nothing involved moved.
     static uint64_t transformClock() { return transformClock_; }
     // Neither this object nor a parent has moved since the clock read `at`.
+    // Deferred poses up the chain are written first (see deferPose).
     bool unmovedSince(uint64_t at) const {
-        for (const Object* o = this; o; o = o->parent_)
-            if (o->stamp_ > at) return false;
-        return true;
+        bool unmoved = true;
+        for (const Object* o = this; o; o = o->parent_) {
+            o->settlePose();
+            unmoved &= o->stamp_ <= at;
+        }
+        return unmoved;
     }
+
+    // Deferred poses. A component whose writes to this object's local pose only
+    // the renderer would read (an Oscillate over objects that are only drawn)
+    // may leave the pose unwritten: it keeps what it would write and names
+    // itself here. Every read or write of the pose, of this object or through
+    // one below it, first has the component write it (writeDeferredPose), so
+    // every reader sees what an immediate write would have left. The writer
+    // must write (settlePose) before it stops being live.
+    void deferPose(Component& writer) {
+        if (poseWriter_ != &writer) settlePose();
+        poseWriter_ = &writer;
+    }
+    void settlePose() const {
+        if (poseWriter_) writeDeferredPose();
+    }
+    // A deferred pose waits to be written (for tests: reading it writes it).
+    bool posePending() const { return poseWriter_ != nullptr; }
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
@@ -210,9 +250,12 @@ private:
         stamp_ = ++transformClock_;
         localDirty_ = true;
     }
+    void writeDeferredPose() const;
     const Mat4& cachedLocal() const;
     const Mat4& cachedWorld() const;
     const Mat4& cachedInverse() const;
+    // glm::inverse(rotation()), kept with the cached world rotation.
+    Quat inverseRotation() const;
 
     // Component lookups by type; see get().
     template <class T>
@@ -245,6 +288,7 @@ private:
     mutable uint64_t shownVersion_ = 0;  // tree version shownCached_ was read at
 
     uint64_t stamp_ = ++transformClock_;
+    mutable Component* poseWriter_ = nullptr;  // see deferPose
     mutable bool localDirty_ = true;
     mutable Mat4 local_{1.0f};
     mutable uint64_t worldAt_ = 0;  // 0: never computed
@@ -253,6 +297,8 @@ private:
     mutable Mat4 inverse_{1.0f};
     mutable uint64_t rotationAt_ = 0;
     mutable Quat rotation_{1, 0, 0, 0};
+    mutable bool inverseRotationKept_ = false;  // inverseRotation_ is rotation_'s inverse
+    mutable Quat inverseRotation_{1, 0, 0, 0};
     mutable Lookup lookups_[kLookups];
     mutable uint8_t nextLookup_ = 0;
 };

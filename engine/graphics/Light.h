@@ -21,6 +21,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    bool readsPlacementOnlyToDraw() const override { return true; }
 };
 
 }  // namespace eng

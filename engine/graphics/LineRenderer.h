@@ -27,6 +27,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    bool readsPlacementOnlyToDraw() const override { return true; }
 };
 
 }  // namespace eng

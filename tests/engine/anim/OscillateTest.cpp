@@ -1,12 +1,16 @@
 // Oscillate: a sin swing and bob around the rest pose, phase from the animator,
-// motion only while an animator flag is set or a state plays, and the step arc.
+// motion only while an animator flag is set or a state plays, and the step arc;
+// the pose written only when read while nothing but drawn parts hang below it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Oscillate.h"
 #include "engine/core/Engine.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -121,6 +125,108 @@ TEST(Oscillate, LiftsOnlyWhileSwingingForwardSoAFootStepsInAnArc) {
         highest = std::max(highest, up);
     }
     EXPECT_GT(highest, 0.19f);
+}
+
+// Two wings swinging alike under one body: one holds only a drawn mesh below
+// it, the other a collider, which reads its placement in the physics step.
+struct TwoWings {
+    eng::Engine engine;
+    eng::Scene* scene;
+    eng::Object* drawn;
+    eng::Object* drawnMesh;
+    eng::Object* solid;
+    eng::Object* solidPart;
+    TwoWings() {
+        scene = &engine.setScene(std::make_unique<eng::Scene>(engine, 1, "wings"));
+        eng::Object& body = scene->create("Body");
+        body.setLocalPosition({0, 1, 0});
+        drawn = &wing(body, "Drawn");
+        drawnMesh = &scene->create("Mesh", drawn);
+        drawnMesh->setLocalPosition({0.5f, 0, 0});
+        drawnMesh->add<eng::MeshRenderer>();
+        solid = &wing(body, "Solid");
+        solidPart = &scene->create("Part", solid);
+        solidPart->setLocalPosition({0.5f, 0, 0});
+        solidPart->add<eng::SphereCollider>().radius = 0.1f;
+    }
+    eng::Object& wing(eng::Object& body, const char* name) {
+        eng::Object& w = scene->create(name, &body);
+        w.setLocalPosition({1, 2, 3});
+        auto& osc = w.add<eng::Oscillate>();
+        osc.axis = {0, 1, 1};
+        osc.degrees = 40;
+        osc.move = {0.1f, 0.3f, 0};
+        osc.lift = {0, 0.2f, 0};
+        osc.frequency = 1.5f;
+        return w;
+    }
+};
+
+bool sameBits(eng::Vec3 a, eng::Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool sameBits(eng::Quat a, eng::Quat b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(Oscillate, OverDrawnPartsThePoseIsWrittenWhenReadAndIsTheOneWrittenEveryFrame) {
+    TwoWings w;
+    for (int f = 0; f < 40; ++f) {
+        const uint64_t before = eng::Object::transformClock();
+        w.engine.runFrames(1, kFrame);
+        // The wing with a collider below moves in every frame step...
+        EXPECT_FALSE(w.solid->posePending());
+        EXPECT_FALSE(w.solid->unmovedSince(before));
+        // ...the other one keeps its pose until read: through a part below it
+        // (what the renderer reads), or its own placement on odd frames.
+        ASSERT_TRUE(w.drawn->posePending()) << "frame " << f;
+        if (f % 2 == 0) {
+            EXPECT_TRUE(sameBits(w.drawnMesh->position(), w.solidPart->position()));
+            EXPECT_FALSE(w.drawn->posePending());
+            EXPECT_TRUE(sameBits(w.drawn->localRotation(), w.solid->localRotation()));
+        } else {
+            EXPECT_TRUE(sameBits(w.drawn->localPosition(), w.solid->localPosition()));
+            EXPECT_TRUE(sameBits(w.drawn->rotation(), w.solid->rotation()));
+            EXPECT_TRUE(sameBits(w.drawnMesh->position(), w.solidPart->position()));
+        }
+    }
+    // And the pose is the swing itself: bob and lift from the sine of the time.
+    const float a = 6.2831853f * float(1.5 * w.engine.time().time);
+    EXPECT_NEAR(w.drawn->localPosition().x, 1 + 0.1f * std::sin(a), 1e-5f);
+    EXPECT_NEAR(w.drawn->localPosition().y,
+                2 + 0.3f * std::sin(a) + 0.2f * std::max(0.0f, std::cos(a)), 1e-5f);
+}
+
+TEST(Oscillate, ADeferredPoseIsWrittenBeforeOtherWritesHidingAndTreeChanges) {
+    TwoWings w;
+    w.engine.runFrames(5, kFrame);
+    // A write by other code lands on top of this frame's swing, as it would have.
+    ASSERT_TRUE(w.drawn->posePending());
+    w.drawn->setLocalPosition({7, 7, 7});
+    EXPECT_FALSE(w.drawn->posePending());
+    EXPECT_TRUE(sameBits(w.drawn->localPosition(), {7, 7, 7}));
+    EXPECT_TRUE(sameBits(w.drawn->localRotation(), w.solid->localRotation()));
+    w.engine.runFrames(1, kFrame);
+    EXPECT_TRUE(sameBits(w.drawn->localPosition(), w.solid->localPosition()));
+
+    // A collider put below the drawn wing makes it write every frame; gone
+    // again, the wing defers again.
+    eng::Object& part = w.scene->create("Part", w.drawnMesh);
+    part.add<eng::SphereCollider>();
+    w.engine.runFrames(1, kFrame);
+    EXPECT_FALSE(w.drawn->posePending());
+    part.destroy();
+    w.engine.runFrames(2, kFrame);
+    EXPECT_TRUE(w.drawn->posePending());
+
+    // Hidden, the wing keeps the pose of its last frame step.
+    const eng::Vec3 last = w.solid->localPosition();
+    w.drawn->setActive(false);
+    w.solid->setActive(false);
+    EXPECT_FALSE(w.drawn->posePending());
+    w.engine.runFrames(3, kFrame);
+    EXPECT_TRUE(sameBits(w.drawn->localPosition(), last));
+    EXPECT_TRUE(sameBits(w.solid->localPosition(), last));
 }
 
 }  // namespace
