@@ -1,14 +1,12 @@
 # The browser build (Debian's emscripten, the `web` preset). SDL2, Bullet and
 # Dear ImGui come from Debian's source packages built once by
 # scripts/web-libs.sh into a cache outside the build folder; Recast/Detour is
-# compiled from WS_RECAST_DIR; glm, nlohmann/json and stb are header-only and
-# linked into a private include folder, because -I/usr/include would shadow
+# compiled from source as in every build (cmake/Recast.cmake); glm,
+# nlohmann/json and stb are header-only and linked into a private include folder, because -I/usr/include would shadow
 # the web toolchain's own system headers. The targets carry the names the
 # native build gets from its find_package and pkg-config calls.
 set(WS_WEB_LIBS "" CACHE PATH
     "Prefix of SDL2, Bullet and Dear ImGui built for the web (empty: build or reuse the cache of scripts/web-libs.sh)")
-set(WS_RECAST_DIR "${PROJECT_SOURCE_DIR}/../shared/third_party/recastnavigation" CACHE PATH
-    "Recast/Detour sources for the web build (Recast/, Detour/, DetourCrowd/)")
 
 if(NOT WS_WEB_LIBS)
   message(STATUS "Web libraries: scripts/web-libs.sh (the first run builds them, a few minutes)")
@@ -25,25 +23,14 @@ foreach(f lib/libSDL2.a lib/libBulletDynamics.a lib/libimgui.a include/imgui/img
     message(FATAL_ERROR "WS_WEB_LIBS=${WS_WEB_LIBS}: ${f} is missing (run scripts/web-libs.sh)")
   endif()
 endforeach()
-foreach(d Recast Detour DetourCrowd)
-  if(NOT IS_DIRECTORY "${WS_RECAST_DIR}/${d}/Source")
-    message(FATAL_ERROR "WS_RECAST_DIR=${WS_RECAST_DIR}: ${d}/Source is missing (set WS_RECAST_DIR to a recastnavigation source folder)")
-  endif()
-endforeach()
 
-# The private include folder: links to the header-only libraries, Recast's
-# headers under the folder name Debian installs them in, and our shims.
+# The private include folder (links to the header-only libraries), and our shims.
 set(web_inc "${PROJECT_BINARY_DIR}/web-include")
-file(MAKE_DIRECTORY "${web_inc}/recastnavigation")
+file(MAKE_DIRECTORY "${web_inc}")
 foreach(d glm nlohmann stb)
   if(NOT EXISTS "${web_inc}/${d}")
     file(CREATE_LINK "/usr/include/${d}" "${web_inc}/${d}" SYMBOLIC)
   endif()
-endforeach()
-file(GLOB recast_headers ${WS_RECAST_DIR}/*/Include/*.h)
-foreach(h ${recast_headers})
-  get_filename_component(n "${h}" NAME)
-  file(CREATE_LINK "${h}" "${web_inc}/recastnavigation/${n}" SYMBOLIC)
 endforeach()
 
 set(web_shims "${PROJECT_SOURCE_DIR}/web/include")
@@ -86,14 +73,3 @@ ws_web_target(PkgConfig::IMGUI
 add_library(ws_web_stb STATIC ${PROJECT_SOURCE_DIR}/web/stb_image_write.cpp)
 target_include_directories(ws_web_stb SYSTEM PUBLIC "${web_inc}/stb")
 ws_web_target(PkgConfig::STB INTERFACE_LINK_LIBRARIES ws_web_stb)
-
-# Recast/Detour from source, as the libraries Debian names them.
-foreach(d Recast Detour DetourCrowd)
-  file(GLOB srcs ${WS_RECAST_DIR}/${d}/Source/*.cpp)
-  add_library(${d} STATIC ${srcs})
-  target_include_directories(${d} SYSTEM PUBLIC "${web_inc}/recastnavigation" "${web_inc}")
-endforeach()
-target_link_libraries(DetourCrowd PUBLIC Detour)
-# The whole of it under the name the native build gives Debian's libraries.
-add_library(recast INTERFACE)
-target_link_libraries(recast INTERFACE DetourCrowd Detour Recast)

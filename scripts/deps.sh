@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian packages the game needs and installs the missing ones.
 set -eu
-PKGS="g++ clang make cmake pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libboost-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core xvfb xauth libclang-rt-14-dev"
+PKGS="g++ clang make cmake pkg-config libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libglm-dev libbullet-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libboost-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core xvfb xauth libclang-rt-14-dev"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

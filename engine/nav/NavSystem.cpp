@@ -633,14 +633,19 @@ void NavSystem::applyParams(NavAgent& a, bool force) {
     const bool arrived =
         a.stoppingDistance > 0 && a.hasDestination_ && a.remainingDistance() <= a.stoppingDistance;
     const float speed = a.stopped_ || arrived ? 0.0f : a.speed;
-    // Type, size: edited after the agent joined (by code, say); rare, so rebuilt whole.
+    // Type, size (edited after the agent joined, by code say), speed or acceleration
+    // changed: the parameters are rebuilt whole from the agent and its type.
     const bool shape = a.agentType != a.appliedType_ || a.radius != a.appliedRadius_ ||
                        a.height != a.appliedHeight_;
     if (!force && !shape && speed == a.appliedSpeed_ && a.acceleration == a.appliedAcceleration_)
         return;
-    dtCrowdAgentParams p = shape ? paramsFor(a) : crowd_->getAgent(a.crowdIndex_)->params;
+    dtCrowdAgentParams p = paramsFor(a);
     p.maxSpeed = speed;
     p.maxAcceleration = a.acceleration;
+    // Held at speed 0 the agent has no velocity to choose: Detour would sample the
+    // zero velocity against every neighbour and wall each update and end on it all
+    // the same (its desired velocity is zero too), so avoidance is off until it goes on.
+    if (speed == 0.0f) p.updateFlags &= (unsigned char)~DT_CROWD_OBSTACLE_AVOIDANCE;
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.appliedSpeed_ = speed;
     a.appliedAcceleration_ = a.acceleration;

@@ -184,6 +184,7 @@ Tween TweenSystem::path(Object& obj, std::vector<Vec3> points, float duration) {
 }
 
 void TweenSystem::kill(Record& r) {
+    if (!r.dead) ++dying_;
     r.dead = true;
 }
 
@@ -240,6 +241,8 @@ void TweenSystem::frame() {
 }
 
 void TweenSystem::compact() {
+    if (dying_ == 0) return;  // nothing ended since the last pass: the list stays as it is
+    dying_ = 0;
     size_t keep = 0;
     for (uint32_t slot : active_) {
         Record& r = slots_[slot];

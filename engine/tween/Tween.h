@@ -198,6 +198,7 @@ private:
     std::deque<Record> slots_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;  // slots in creation order
+    size_t dying_ = 0;              // tweens ended since the last compact()
     TweenId lastId_ = 0;
 };
 

@@ -44,9 +44,10 @@ RectTransform::Links RectTransform::links() const {
     return l;
 }
 
-Vec2 RectTransform::anchorInParent(const Links& l) const {
+Vec2 RectTransform::anchorInParent(const Links& l, const CanvasView& view) const {
     if (!l.hasParent) return Vec2(0.0f);
-    if (l.parentCanvas) return anchor * l.parentCanvas->size();
+    if (l.parentCanvas)
+        return anchor * (l.parentCanvas == view.canvas ? view.size : l.parentCanvas->size());
     if (l.parentRect) return (anchor - l.parentRect->pivot) * l.parentRect->size;
     return Vec2(0.0f);
 }
@@ -56,13 +57,18 @@ void RectTransform::layout() {
 }
 
 void RectTransform::layout(const Links& l) {
+    layout(l, CanvasView{});
+}
+
+void RectTransform::layout(const Links& l, const CanvasView& view) {
     if (l.selfRootCanvas) return;  // the canvas places itself
     if (PortraitLayout* p = l.portrait; p && p->enabled()) {
-        if (p->apply(*this, l.canvas && l.canvas->isPortrait()))
-            hasWritten_ = false;  // the new placement wins
+        const bool portrait =
+            l.canvas && (l.canvas == view.canvas ? view.portrait : l.canvas->isPortrait());
+        if (p->apply(*this, portrait)) hasWritten_ = false;  // the new placement wins
     }
     const Vec3 local = object().localPosition();
-    const Vec2 a = anchorInParent(l);
+    const Vec2 a = anchorInParent(l, view);
     if (hasWritten_ && local != written_) {
         // Moved by code: keep it where it was put and follow it from now on.
         anchoredPosition = Vec2(local) - a;

@@ -69,6 +69,14 @@ public:
     };
     Links links() const;
     void layout(const Links& l);
+    // The same, with the root canvas's size (canvas units) and orientation
+    // worked out once by the caller for every element of a pass.
+    struct CanvasView {
+        const Canvas* canvas = nullptr;
+        Vec2 size{0.0f};
+        bool portrait = false;
+    };
+    void layout(const Links& l, const CanvasView& view);
     // The root canvas this element is under, or nullptr.
     Canvas* canvas() const;
 
@@ -76,7 +84,7 @@ public:
 
 private:
     // The anchor point, in the parent's local units, relative to the parent's origin.
-    Vec2 anchorInParent(const Links& l) const;
+    Vec2 anchorInParent(const Links& l, const CanvasView& view) const;
     Vec3 written_{0.0f};
     bool hasWritten_ = false;
 };

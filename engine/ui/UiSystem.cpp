@@ -38,6 +38,7 @@ Component* handlerFor(Object* o, unsigned group) {
 }  // namespace
 
 UiSystem::UiSystem(Scene& scene) : scene_(scene) {}
+UiSystem::~UiSystem() = default;
 
 void UiSystem::refresh() const {
     bool stale = version_ != scene_.treeVersion() || canvasOrder_.size() != canvases_.size();
@@ -79,8 +80,13 @@ void UiSystem::layout() {
     // Hidden elements are placed too, so they are in place when shown.
     size_t r = 0;
     for (size_t i = 0; i < canvases_.size(); ++i) {
-        canvases_[i]->layout();
-        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second);
+        Canvas& c = *canvases_[i];
+        c.layout();
+        // Nothing in the pass changes the screen or the canvas's fields: its size
+        // is the same for every element under it.
+        RectTransform::CanvasView view{&c, c.size(), false};
+        view.portrait = view.size.y > view.size.x;
+        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second, view);
     }
 }
 
@@ -119,8 +125,9 @@ void UiSystem::input() {
     endLostDrags();
     layout();
     // A copy: a handler may inject input, which only lands in the next frame anyway.
-    const std::vector<PointerInput> events = scene_.engine().service<Input>().frameEvents();
-    for (const PointerInput& e : events) dispatch(e);
+    // The buffer is kept, so a frame with events allocates nothing once it has grown.
+    events_ = scene_.engine().service<Input>().frameEvents();
+    for (const PointerInput& e : events_) dispatch(e);
 }
 
 // A press whose element was hidden, disabled or destroyed is over: its drag gets

@@ -19,6 +19,7 @@ class UiSystem : public SceneSystem {
 public:
     static constexpr SystemPhase kPhase = SystemPhase::ui;
     explicit UiSystem(Scene& scene);
+    ~UiSystem() override;  // where PointerInput is complete
 
     void input() override;
     void afterFrame() override { layout(); }
@@ -55,6 +56,7 @@ private:
 
     Scene& scene_;
     std::vector<Track> tracks_;
+    std::vector<PointerInput> events_;  // this frame's pointer events, being dispatched
     // Cached from the tree at `version_`: root canvases in draw order, every
     // rect transform under them (shown or hidden) and the shown graphics.
     mutable std::vector<Canvas*> canvases_;

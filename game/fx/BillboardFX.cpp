@@ -1,5 +1,7 @@
 #include "game/fx/BillboardFX.h"
 
+#include <cstring>
+
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeInfo.h"
@@ -7,6 +9,12 @@
 #include "engine/graphics/CameraSystem.h"
 
 namespace game {
+
+namespace {
+bool sameBits(const eng::Quat& a, const eng::Quat& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
 
 void BillboardFX::describe(eng::TypeBuilder<BillboardFX>& b) {
     b.field("camTransform", &BillboardFX::camTransform);
@@ -37,7 +45,20 @@ void BillboardFX::onFrame() {
         shared.cam = &cam;
         shared.at = eng::Object::transformClock();
     }
-    object().setRotation(shared.look);
+    // The same look under a parent turned the same way gives the rotation we hold
+    // already (setRotation would find the same bits and change nothing).
+    eng::Object& self = object();
+    const eng::Object* parent = self.parent();
+    const eng::Quat parentTurn = parent ? parent->rotation() : eng::Quat(1, 0, 0, 0);
+    if (turnedAt_ != 0 && &cam == turnedTo_ && sameBits(shared.look, look_) &&
+        sameBits(parentTurn, parentTurn_) && sameBits(self.localRotation(), held_)) {
+        turnedAt_ = eng::Object::transformClock();
+        return;
+    }
+    self.setRotation(shared.look);
+    look_ = shared.look;
+    parentTurn_ = parentTurn;
+    held_ = self.localRotation();
     turnedAt_ = eng::Object::transformClock();
     turnedTo_ = &cam;
 }

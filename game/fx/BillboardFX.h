@@ -18,6 +18,8 @@ public:
 private:
     uint64_t turnedAt_ = 0;  // transform clock after the last turn (0: none yet)
     const eng::Object* turnedTo_ = nullptr;
+    // What the last turn was made from and what it left in the local rotation.
+    eng::Quat look_{1, 0, 0, 0}, parentTurn_{1, 0, 0, 0}, held_{1, 0, 0, 0};
 };
 
 }  // namespace game

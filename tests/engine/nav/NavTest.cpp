@@ -116,7 +116,17 @@ TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     w.frames(120);
     EXPECT_LT(glm::distance(a.object().position(), held), 1e-3f);
     EXPECT_TRUE(a.hasPath());  // keeps its path
+    // Held, it samples no velocities; released, it avoids others again as its type says.
+    const dtCrowdAgent* ag = w.nav().crowdAgent(a);
+    ASSERT_NE(ag, nullptr);
+    const unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
+                                DT_CROWD_OPTIMIZE_TOPO;
+    EXPECT_EQ(ag->params.updateFlags, flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
     a.setStopped(false);
+    w.frames(1);
+    EXPECT_EQ(ag->params.updateFlags, flags);
+    EXPECT_GT(ag->params.maxSpeed, 0.0f);
     w.frames(60 * 5);
     EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(5, 0, 0)), 0.2f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,46 @@ TEST(Tween, CancelStopsWithoutCompletion) {
     EXPECT_EQ(w.tw.activeCount(), 0u);
     w.tw.cancel(eng::TweenId(0));  // no tween: nothing happens
     w.tw.cancel(eng::TweenId(12345));
+}
+
+TEST(Tween, AnEndedTweenLetsGoOfItsCallbacksAfterTheTweenStep) {
+    // Whatever a callback holds is released once its tween is over, however it ended:
+    // completed, cancelled between frames, or its object destroyed.
+    enum class End { Complete, CancelById, CancelByObject, Destroy };
+    for (End end : {End::Complete, End::CancelById, End::CancelByObject, End::Destroy}) {
+        SCOPED_TRACE(int(end));
+        World w;
+        Object& o = w.object();
+        Object& steady = w.object("steady");  // a long tween that goes on throughout
+        w.tw.scale(steady, Vec3(3), 10.0f);
+        auto held = std::make_shared<int>(0);
+        eng::Tween t = w.tw.moveY(o, 2, 0.1f).onUpdate([held] {}).onComplete([held] {});
+        w.frames(2);
+        EXPECT_GT(held.use_count(), 1);
+        switch (end) {
+            case End::Complete:
+                w.frames(10);
+                break;
+            case End::CancelById:
+                w.tw.cancel(t.id());
+                break;
+            case End::CancelByObject:
+                w.tw.cancel(o);
+                break;
+            case End::Destroy:
+                w.scene.destroy(o);
+                w.frames(1);
+                break;
+        }
+        w.frames(2);
+        EXPECT_EQ(held.use_count(), 1);
+        EXPECT_EQ(w.tw.activeCount(), 1u);
+        // The freed slot serves the next tween, which runs as any other.
+        Object& next = w.object("next");
+        w.tw.moveY(next, 1, 0.1f);
+        w.frames(10);
+        EXPECT_EQ(next.position().y, 1.0f);
+    }
 }
 
 TEST(Tween, TweensOfADestroyedObjectEndSilently) {
