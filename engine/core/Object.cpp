@@ -10,10 +10,10 @@ namespace eng {
 
 Object::~Object() = default;
 
-Object::Object(Scene& scene) : scene_(&scene), treeVersion_(&scene.treeVersion_) {}
-
-bool Object::findShown() const {
-    const uint64_t v = *treeVersion_;
+bool Object::activeInHierarchy() const {
+    // Cached until the tree changes: every hook call of a frame asks.
+    const uint64_t v = scene_->treeVersion();
+    if (shownVersion_ == v) return shownCached_;
     bool shown = true;
     for (const Object* o = this; o; o = o->parent_)
         if (!o->activeSelf_ || o->dormant_) {

@@ -41,11 +41,7 @@ public:
     // Activation. Showing runs the enable hooks of the components that become
     // live, inside this call; hiding runs their disable hooks.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const {
-        // Cached until the tree changes: every hook call of a frame asks.
-        if (shownVersion_ == *treeVersion_) return shownCached_;
-        return findShown();
-    }
+    bool activeInHierarchy() const;
     void setActive(bool on);
     bool isTemplate() const { return dormant_; }
     bool destroyed() const { return destroyPending_; }
@@ -237,8 +233,7 @@ public:
 
 private:
     friend class Scene;
-    explicit Object(Scene& scene);
-    bool findShown() const;
+    explicit Object(Scene& scene) : scene_(&scene) {}
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -280,7 +275,6 @@ private:
     uint32_t id_ = 0;
     mutable std::shared_ptr<LifeToken> life_;
     Scene* scene_;
-    const uint64_t* treeVersion_;  // the scene's, read by activeInHierarchy()
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
