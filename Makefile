@@ -40,13 +40,11 @@ test: debug
 	ctest --test-dir build/debug --output-on-failure -j $(JOBS)
 
 # The GL driver rasterises on the test's own thread and keeps no shader-cache
-# thread here: the leak checker stops every thread at exit, and the driver's
-# worker threads have made it crash there now and then. It still does, rarely
-# ("LeakSanitizer has encountered a fatal error" after a passed GL test), so a
-# failed test runs once more; the tests are deterministic, so a real failure
-# fails both times.
+# thread here: the leak checker stops every thread at exit. (Its crashes at exit
+# after a passed GL test came from the sanitizer runtime misreading the driver's
+# thread-local blocks; see engine/platform/Window.cpp.)
 test-asan: asan
-	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ctest --test-dir build/asan --output-on-failure --repeat until-pass:2 -j $(JOBS)
+	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
 test-headless: headless
 	ctest --test-dir build/headless --output-on-failure -j $(JOBS)

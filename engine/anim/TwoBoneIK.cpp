@@ -93,17 +93,74 @@ void TwoBoneIK::solve(float w) {
     Object& c = tip.require();
     Object& t = target.require();
     Object* hintObject = hint.get();
+    const std::array<const Object*, 5> parts{&a, &b, &c, &t, hintObject};
+    if (pending_) {
+        // Still owed: its reader bends the chain for the targets as they are then.
+        if (parts == solvedParts_ && onlyDrawnBelow(a)) {
+            pendingWeight_ = w;
+            return;
+        }
+        writeDeferredPose();
+    }
     // Nothing the answer depends on has moved since the last solve (the chain,
     // its parents, the target, the hint): the chain already holds it.
-    const std::array<const Object*, 5> parts{&a, &b, &c, &t, hintObject};
     if (solvedAt_ != 0 && w == solvedWeight_ && parts == solvedParts_ &&
         std::all_of(parts.begin(), parts.end(),
                     [&](const Object* o) { return !o || o->unmovedSince(solvedAt_); }))
         return;
+    solvedParts_ = parts;
+    if (onlyDrawnBelow(a)) {
+        pending_ = true;
+        pendingWeight_ = w;
+        a.deferPose(*this);
+        b.deferPose(*this);
+        return;
+    }
     bend(a, b, c, t.position(), hintObject, w);
     solvedAt_ = Object::transformClock();
     solvedWeight_ = w;
-    solvedParts_ = parts;
+}
+
+void TwoBoneIK::writeDeferredPose() {
+    // Reached through either bone; the other bone's claim is dropped by the bend's
+    // own writes, which find nothing owed any more.
+    if (!pending_) return;
+    pending_ = false;
+    Object* a = root.get();
+    Object* b = mid.get();
+    Object* c = tip.get();
+    Object* t = target.get();
+    if (!a || !b || !c || !t) return;
+    a->settlePose();
+    b->settlePose();
+    bend(*a, *b, *c, t->position(), hint.get(), pendingWeight_);
+    solvedAt_ = Object::transformClock();
+    solvedWeight_ = pendingWeight_;
+}
+
+void TwoBoneIK::onDisable() {
+    writeDeferredPose();
+}
+
+void TwoBoneIK::onDestroy() {
+    writeDeferredPose();
+}
+
+bool TwoBoneIK::onlyDrawnBelow(const Object& rootObject) {
+    const uint64_t v = scene().treeVersion();
+    if (v != drawnCheckedAt_) {
+        drawnCheckedAt_ = v;
+        onlyDrawn_ = onlyDrawn(rootObject);
+    }
+    return onlyDrawn_;
+}
+
+bool TwoBoneIK::onlyDrawn(const Object& o) const {
+    for (const auto& comp : o.components())
+        if (comp.get() != this && !comp->readsPlacementOnlyToDraw()) return false;
+    for (const Object* ch : o.children())
+        if (!onlyDrawn(*ch)) return false;
+    return true;
 }
 
 void TwoBoneIK::bend(Object& a, Object& b, Object& c, Vec3 goal, Object* hintObject, float w) {

@@ -9,6 +9,12 @@
 // constraint's weight times its rig's weight. So the pose drawn in a frame uses
 // the targets as that frame's steps left them.
 //
+// When the chain and everything below its root are only drawn (meshes, lines), the
+// bend is owed to the bones' first reader instead (the renderer before it draws, a
+// snapshot, a test): a headless run that never looks at the legs never bends them.
+// The reader sees the bend for the targets as they are when it reads, which at the
+// end of a frame is what an immediate bend would have left.
+//
 // The knee bends toward `hint` (an object; without one, the way the knee points in
 // the bind pose). Degenerate cases stay put and finite: a target out of reach
 // stretches the chain straight toward it; a target at the root folds the chain
@@ -54,10 +60,21 @@ public:
     float effectiveWeight() const;
 
     void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
 
 private:
     void bend(Object& a, Object& b, Object& c, Vec3 goal, Object* hintObject, float w);
+    void writeDeferredPose() override;
+    // The chain from root down holds nothing but drawn parts (worked out again when
+    // the tree changes): then only a reader of the bones needs the bend.
+    bool onlyDrawnBelow(const Object& root);
+    bool onlyDrawn(const Object& o) const;
     bool bound_ = false;
+    bool pending_ = false;  // a bend owed to the bones' next reader
+    float pendingWeight_ = 0.0f;
+    uint64_t drawnCheckedAt_ = 0;  // tree version onlyDrawn_ was found at
+    bool onlyDrawn_ = false;
     Quat bindRoot_{1, 0, 0, 0}, bindMid_{1, 0, 0, 0};
     // The last solve: the transform clock after it (0: none yet) and its inputs.
     uint64_t solvedAt_ = 0;

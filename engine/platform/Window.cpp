@@ -31,6 +31,17 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\n"
            "leak:libGLX_mesa.so\nleak:libglapi.so\n";
 }
+
+// The GL driver's libraries keep thread-local data that glibc allocates on first use.
+// The sanitizer runtime guesses where such a block starts from a glibc header it
+// expects in front of it, and when the block happens to sit 16 bytes into a page it
+// guesses wrong: the leak checker then scans a range from address 0xf87 and crashes
+// at exit ("Tracer caught signal 11"), in whichever program's heap layout puts it
+// there. Without that tracking the blocks are still found, through the thread's own
+// table of them, so no leak goes unreported.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace {

@@ -3,7 +3,9 @@
 // its rig's, and when in the frame it is solved.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/anim/TwoBoneIK.h"
@@ -68,6 +70,14 @@ public:
 void TargetMover::describe(eng::TypeBuilder<TargetMover>&) {}
 WS_COMPONENT_IMPL(TargetMover)
 
+// A component that does nothing, but, not being a drawn part, could read its
+// object's placement in a step of its own.
+struct Probe : eng::Component {
+    WS_COMPONENT(Probe)
+};
+void Probe::describe(eng::TypeBuilder<Probe>&) {}
+WS_COMPONENT_IMPL(Probe)
+
 // A chain Hip -> Knee -> Tip built in code, bent at the knee, and a target.
 struct Chain {
     eng::Engine engine;
@@ -109,6 +119,40 @@ TEST(TwoBoneIK, ReachesTheTargetAfterTheFrameStep) {
         c.frame();
         EXPECT_NEAR(glm::length(c.tip->position() - c.target->position()), 0.0f, 1e-4f);
     }
+}
+
+// A chain holding nothing but drawn parts is bent when something reads it, bit for
+// bit as a chain that must be bent every frame (one with a component of its own
+// below the tip); hiding the constraint bends what it owes first.
+TEST(TwoBoneIK, ChainOfDrawnPartsBendsWhenRead) {
+    Chain owed, eager;
+    eager.tip->add<Probe>();  // may read placements in its own steps: bent at once
+    for (Chain* c : {&owed, &eager}) c->target->setPosition({0.5f, -1.2f, 0.8f});
+    owed.frame();
+    eager.frame();
+    EXPECT_TRUE(owed.hip->posePending());
+    EXPECT_TRUE(owed.knee->posePending());
+    EXPECT_FALSE(eager.hip->posePending());
+    auto bits = [](eng::Quat q) {
+        std::array<uint32_t, 4> b;
+        std::memcpy(b.data(), &q, sizeof q);
+        return b;
+    };
+    // Read through the tip: both bones are bent, as the eager chain's are.
+    const Vec3 tip = owed.tip->position();
+    EXPECT_FALSE(owed.hip->posePending());
+    EXPECT_FALSE(owed.knee->posePending());
+    EXPECT_EQ(bits(owed.hip->localRotation()), bits(eager.hip->localRotation()));
+    EXPECT_EQ(bits(owed.knee->localRotation()), bits(eager.knee->localRotation()));
+    EXPECT_EQ(tip, eager.tip->position());
+    EXPECT_NEAR(glm::length(tip - owed.target->position()), 0.0f, 1e-4f);
+    // Owed again, then the constraint is switched off: the bend it owed is made.
+    owed.target->setPosition({-0.4f, -1.0f, 1.1f});
+    owed.frame();
+    ASSERT_TRUE(owed.hip->posePending());
+    owed.ik->setEnabled(false);
+    EXPECT_FALSE(owed.hip->posePending());
+    EXPECT_NEAR(glm::length(owed.tip->position() - owed.target->position()), 0.0f, 1e-4f);
 }
 
 TEST(TwoBoneIK, WeightsBlendFromTheBindPose) {
