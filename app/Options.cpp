@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "engine/core/AssetFile.h"  // parseFiniteNumber
 
@@ -111,6 +112,9 @@ const std::map<std::string, Flag>& flags() {
           [](AppOptions& o, const std::string& f, const std::string& v) {
               double s = parseNumber(f, v, "a number of seconds");
               if (s < 0) throw UsageError(f + ": expected a number of seconds, 0 or more" + got(v));
+              if (s > kMaxUntilSeconds)
+                  throw UsageError(f + ": at most " + std::to_string(int(kMaxUntilSeconds)) +
+                                   " seconds" + got(v));
               o.screenshotAt = s;
           }}},
         {"--screenshot", {true, [](AppOptions& o, auto&, auto& v) { o.screenshotFile = v; }}},
@@ -163,6 +167,12 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
         throw UsageError("--at: needs --screenshot FILE or --snapshot FILE too");
     if (o.headless && !o.screenshotFile.empty())
         throw UsageError("--screenshot: needs a window; leave out --headless");
+    if (o.screenshotAt && o.untilSeconds && *o.screenshotAt > *o.untilSeconds) {
+        std::ostringstream m;
+        m << "--at " << *o.screenshotAt << ": after the end of the run (--until " << *o.untilSeconds
+          << ")";
+        throw UsageError(m.str());
+    }
     return o;
 }
 
@@ -195,7 +205,8 @@ Options (a value may also be given as --flag=value):
                         end the run (windowed runs)
   --snapshot FILE       write the scene as JSON (objects, places, components)
                         at the time given by --at, then end the run
-  --at SECONDS          when to take the screenshot or snapshot (game time)
+  --at SECONDS          when to take the screenshot or snapshot (game time, at
+                        most 86400; a headless run without --until goes on to it)
   --script FILE         replay the input events of an input script
   --record FILE         record the input events of this run as an input script
   --trace FILE|-        write every game event as one JSON line to FILE

@@ -60,10 +60,15 @@ bool Canvas::isRoot() const {
 
 void Canvas::layout() {
     if (!isRoot()) return;
+    placeRoot();
+}
+
+Vec2 Canvas::placeRoot() {
     const float s = scaleFactor();
     object().setPosition(Vec3(0.0f));
     object().setRotation(Quat(1, 0, 0, 0));
     object().setLocalScale(Vec3(s, s, s));
+    return engine().service<Screen>().size() / s;  // size(), with the same scale factor
 }
 
 }  // namespace eng

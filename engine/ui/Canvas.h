@@ -54,6 +54,9 @@ public:
     bool isPortrait() const;
     // Puts the canvas object at the origin with the scale factor.
     void layout();
+    // The same for a canvas known to be a root one; returns size(), worked out
+    // from the same scale factor.
+    Vec2 placeRoot();
 
     void onCreate() override;
 };

@@ -80,11 +80,11 @@ void UiSystem::layout() {
     // Hidden elements are placed too, so they are in place when shown.
     size_t r = 0;
     for (size_t i = 0; i < canvases_.size(); ++i) {
+        // The list holds root canvases only (see refresh()). Nothing in the pass
+        // changes the screen or the canvas's fields: its size is the same for
+        // every element under it.
         Canvas& c = *canvases_[i];
-        c.layout();
-        // Nothing in the pass changes the screen or the canvas's fields: its size
-        // is the same for every element under it.
-        RectTransform::CanvasView view{&c, c.size(), false};
+        RectTransform::CanvasView view{&c, c.placeRoot(), false};
         view.portrait = view.size.y > view.size.x;
         for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second, view);
     }

@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"--screenshot shot.png", "--screenshot: needs --at SECONDS too"},
         BadFlag{"--at 2", "--at: needs --screenshot FILE or --snapshot FILE too"},
         BadFlag{"--snapshot s.json", "--snapshot: needs --at SECONDS too"},
+        BadFlag{"--snapshot s.json --at 61 --until 60",
+                "--at 61: after the end of the run (--until 60)"},
+        BadFlag{"--snapshot s.json --at 100000", "--at: at most 86400 seconds, got '100000'"},
         BadFlag{"--headless --screenshot a.png --at 1",
                 "--screenshot: needs a window; leave out --headless"},
         BadFlag{"--at=-1 --screenshot a.png",
@@ -394,6 +397,25 @@ TEST(App, MissingReferencesAreReportedOncePerCause) {
         EXPECT_GT(j["frame"].get<int>(), 0);
     }
     EXPECT_EQ(missing, 1) << r.out;
+}
+
+// A snapshot later than the headless default of 60 s is taken: the run goes on to it.
+// A run that ends before it (here a win) writes none and says so.
+TEST(App, SnapshotAfterTheDefaultEndIsTakenAndOneNeverReachedFails) {
+    TempDir dir;
+    const fs::path file = dir.path / "late.json";
+    Result late = run("--headless --level 1 --snapshot " + file.string() + " --at 61");
+    ASSERT_EQ(late.code, 0) << late.err;
+    EXPECT_NEAR(nlohmann::json::parse(slurp(file))["time"].get<double>(), 61.0, 1.0 / 60);
+    const fs::path never = dir.path / "never.json";
+    Result won =
+        run("--headless --assets tests/fixtures/win_assets --script "
+            "tests/fixtures/win_assets/win.script --until win --snapshot " +
+            never.string() + " --at 500");
+    EXPECT_EQ(won.code, 1);
+    EXPECT_NE(won.err.find("--snapshot: the run ended at"), std::string::npos) << won.err;
+    EXPECT_NE(won.err.find("before --at 500; no snapshot written"), std::string::npos) << won.err;
+    EXPECT_FALSE(fs::exists(never));
 }
 
 TEST(App, SnapshotWritesTheSceneAtTheGivenTimeAndEndsTheRun) {
