@@ -61,14 +61,14 @@ uint64_t Scene::nextTreeVersion() {
 void Scene::registerObject(Object& o) {
     o.id_ = engine_.nextId();
     if (o.life_) o.life_->id = o.id_;
-    objectById_[o.id()] = &o;
+    objectById_.set(o.id(), &o);
     treeChanged();
 }
 
 void Scene::registerComponent(Component& c) {
     c.id_ = engine_.nextId();
     if (c.life_) c.life_->id = c.id_;
-    componentById_[c.id()] = &c;
+    componentById_.set(c.id(), &c);
     c.slot_ = components_.size();
     components_.push_back(&c);
     for (int b = 0; b < Component::kHookCount; ++b)
@@ -263,16 +263,6 @@ void Scene::eraseObject(Object& o) {
     treeChanged();
 }
 
-Object* Scene::findObject(uint32_t id) const {
-    auto it = objectById_.find(id);
-    return it == objectById_.end() ? nullptr : it->second;
-}
-
-Component* Scene::findComponent(uint32_t id) const {
-    auto it = componentById_.find(id);
-    return it == componentById_.end() ? nullptr : it->second;
-}
-
 std::vector<Object*> Scene::roots() const {
     std::vector<Object*> out;
     roots(out);
@@ -456,7 +446,7 @@ void Scene::runEndOfFrame() {
                 for (auto& c : o->components_) disableHook(*c);
             for (Object* o : tree)
                 for (auto& c : o->components_) {
-                    if (componentById_.count(c->id())) finishDestroy(*c);
+                    if (componentById_.contains(c->id())) finishDestroy(*c);
                 }
             if (root->parent_) {
                 auto& sib = root->parent_->children_;
@@ -470,7 +460,7 @@ void Scene::runEndOfFrame() {
             objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                           [this](const std::unique_ptr<Object>& o) {
                                               return o->destroyPending_ &&
-                                                     !objectById_.count(o->id());
+                                                     !objectById_.contains(o->id());
                                           }),
                            objects_.end());
     }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/IdMap.h"
 #include "engine/core/Object.h"
 #include "engine/core/OnePerType.h"
 #include "engine/core/Routine.h"
@@ -91,8 +92,8 @@ public:
     void destroy(Object& o);
     void destroy(Component& c);
 
-    Object* findObject(uint32_t id) const;
-    Component* findComponent(uint32_t id) const;
+    Object* findObject(uint32_t id) const { return objectById_.find(id); }
+    Component* findComponent(uint32_t id) const { return componentById_.find(id); }
     // By path of names from a root ("Canvas/Joystick"); shown or hidden.
     Object* find(std::string_view path) const;
     Object* findWithTag(std::string_view tag) const;
@@ -265,8 +266,8 @@ private:
     size_t systemWalk_ = kNoWalk;  // the walk's position in systemOrder_
     Scheduler scheduler_;
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
-    std::unordered_map<uint32_t, Object*> objectById_;
-    std::unordered_map<uint32_t, Component*> componentById_;
+    IdMap<Object> objectById_;
+    IdMap<Component> componentById_;
     std::vector<Component*> components_;  // creation order; null once removed
     mutable std::vector<TypeList> typeLists_;
     // Per hook, the components whose class overrides it; creation order, null once removed.
