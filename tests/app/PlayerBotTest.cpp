@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/Options.h"
@@ -157,18 +158,24 @@ INSTANTIATE_TEST_SUITE_P(Objects, PlayerBotLosesSight,
 
 namespace {
 
-// Level 2's shortcut (the jump pad the toad leaves behind) lies on the straight way
-// from the east meadow to the first web: the bot walks round it instead of being
-// launched onto the mesa, where the mesh has no way down.
-TEST(PlayerBot, WalksRoundAJumpPadOnItsWay) {
+// Level 2 from its start, played by the bot: the ground of the two walking tests below.
+std::unique_ptr<app::Session> botOnLevelTwo() {
     app::AppOptions options;
     options.headless = true;
     options.bot = true;
     options.level = 2;
     options.assetsDir = WS_SOURCE_DIR "/assets";
-    app::Session session(options, "");
-    session.start();
-    eng::Engine& engine = session.engine();
+    auto session = std::make_unique<app::Session>(options, "");
+    session->start();
+    return session;
+}
+
+// Level 2's shortcut (the jump pad the toad leaves behind) lies on the straight way
+// from the east meadow to the first web: the bot walks round it instead of being
+// launched onto the mesa, where the mesh has no way down.
+TEST(PlayerBot, WalksRoundAJumpPadOnItsWay) {
+    const auto session = botOnLevelTwo();
+    eng::Engine& engine = session->engine();
     eng::Scene& scene = *engine.scene();
     eng::Object* pad = scene.find("Shortcut");
     eng::Object* spot = scene.find("Traps/Spot1");
@@ -197,14 +204,8 @@ namespace {
 // no goal has a path, so the bot walks straight at the best one, over the edge,
 // instead of standing there for good.
 TEST(PlayerBot, WalksOffARaisedTopWithoutAPathDown) {
-    app::AppOptions options;
-    options.headless = true;
-    options.bot = true;
-    options.level = 2;
-    options.assetsDir = WS_SOURCE_DIR "/assets";
-    app::Session session(options, "");
-    session.start();
-    eng::Engine& engine = session.engine();
+    const auto session = botOnLevelTwo();
+    eng::Engine& engine = session->engine();
     eng::Object* spider = engine.scene()->findWithTag("Player");
     ASSERT_TRUE(spider);
     game::Gameplay::I().coins = 0;
