@@ -112,6 +112,8 @@ void TwoBoneIK::solve(float w) {
     if (onlyDrawnBelow(a)) {
         pending_ = true;
         pendingWeight_ = w;
+        owedRoot_.reset(&a);
+        owedMid_.reset(&b);
         a.deferPose(*this);
         b.deferPose(*this);
         return;
@@ -126,13 +128,15 @@ void TwoBoneIK::writeDeferredPose() {
     // own writes, which find nothing owed any more.
     if (!pending_) return;
     pending_ = false;
+    // The bones that wait drop their claim first (their calls back find nothing owed),
+    // so none is left pointing here whatever happens to the chain's fields.
+    if (Object* o = owedRoot_.get()) o->settlePose();
+    if (Object* o = owedMid_.get()) o->settlePose();
     Object* a = root.get();
     Object* b = mid.get();
     Object* c = tip.get();
     Object* t = target.get();
-    if (!a || !b || !c || !t) return;
-    a->settlePose();
-    b->settlePose();
+    if (!a || !b || !c || !t || a != owedRoot_.get() || b != owedMid_.get()) return;
     bend(*a, *b, *c, t->position(), hint.get(), pendingWeight_);
     solvedAt_ = Object::transformClock();
     solvedWeight_ = pendingWeight_;

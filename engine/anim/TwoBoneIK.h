@@ -73,7 +73,8 @@ private:
     bool bound_ = false;
     bool pending_ = false;  // a bend owed to the bones' next reader
     float pendingWeight_ = 0.0f;
-    uint64_t drawnCheckedAt_ = 0;  // tree version onlyDrawn_ was found at
+    Ref<Object> owedRoot_, owedMid_;  // the bones that wait for it
+    uint64_t drawnCheckedAt_ = 0;     // tree version onlyDrawn_ was found at
     bool onlyDrawn_ = false;
     Quat bindRoot_{1, 0, 0, 0}, bindMid_{1, 0, 0, 0};
     // The last solve: the transform clock after it (0: none yet) and its inputs.

@@ -155,6 +155,31 @@ TEST(TwoBoneIK, ChainOfDrawnPartsBendsWhenRead) {
     EXPECT_NEAR(glm::length(owed.tip->position() - owed.target->position()), 0.0f, 1e-4f);
 }
 
+// Pointed at other bones while a bend is owed, the constraint lets the old ones go:
+// none is left waiting on it, before or after it is destroyed.
+TEST(TwoBoneIK, RewiredWhileOwedLetsTheOldBonesGo) {
+    Chain c;
+    c.target->setPosition({0.5f, -1.2f, 0.8f});
+    c.frame();
+    ASSERT_TRUE(c.hip->posePending());
+    eng::Object& hip2 = c.scene->create("Hip2", c.rig);
+    eng::Object& knee2 = c.scene->create("Knee2", &hip2);
+    knee2.setLocalPosition({0, 0, 1});
+    eng::Object& tip2 = c.scene->create("Tip2", &knee2);
+    tip2.setLocalPosition({0, 0, 1});
+    c.ik->root = &hip2;
+    c.ik->mid = &knee2;
+    c.ik->tip = &tip2;
+    c.frame();
+    EXPECT_FALSE(c.hip->posePending());
+    EXPECT_FALSE(c.knee->posePending());
+    c.scene->destroy(*c.ik);
+    c.frame();
+    EXPECT_FALSE(hip2.posePending());
+    EXPECT_TRUE(std::isfinite(c.tip->position().x));
+    EXPECT_NEAR(glm::length(tip2.position() - c.target->position()), 0.0f, 1e-4f);
+}
+
 TEST(TwoBoneIK, WeightsBlendFromTheBindPose) {
     struct Case {
         float weight, rigWeight;
