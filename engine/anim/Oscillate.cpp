@@ -54,7 +54,7 @@ void Oscillate::onFrame() {
                     axis,
                     move,
                     lift};
-    if (onlyDrawnBelow()) {
+    if (onlyDrawn_(*this, object(), true)) {
         pending_ = pose;
         object().deferPose(*this);
         return;
@@ -88,27 +88,6 @@ void Oscillate::onDisable() {
 
 void Oscillate::onDestroy() {
     object().settlePose();
-}
-
-bool Oscillate::onlyDrawnBelow() {
-    const uint64_t v = scene().treeVersion();
-    if (v != drawnCheckedAt_) {
-        drawnCheckedAt_ = v;
-        onlyDrawn_ = onlyDrawn(object(), false);
-    }
-    return onlyDrawn_;
-}
-
-// On the object itself: this and drawn parts; below it, other Oscillates too
-// (they write only their own object's pose).
-bool Oscillate::onlyDrawn(const Object& o, bool below) const {
-    for (const auto& c : o.components())
-        if (c.get() != this && !c->readsPlacementOnlyToDraw() &&
-            !(below && &c->type() == &staticType()))
-            return false;
-    for (const Object* ch : o.children())
-        if (!onlyDrawn(*ch, true)) return false;
-    return true;
 }
 
 }  // namespace eng

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/DrawnOnly.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
@@ -56,9 +57,6 @@ private:
     };
     void write(const Pose& pose);
     void writeDeferredPose() override;
-    // Only drawn parts read this object's placement (see above).
-    bool onlyDrawnBelow();
-    bool onlyDrawn(const Object& o, bool below) const;
 
     Vec3 restPosition_{0.0f};
     Quat restRotation_{1, 0, 0, 0};
@@ -67,9 +65,10 @@ private:
     Vec3 axisSeen_{0.0f};  // `axis` when unitAxis_ was worked out
     float axisLength_ = 0.0f;
     Vec3 unitAxis_{0.0f};
-    Pose pending_;                 // kept while the write is deferred
-    uint64_t drawnCheckedAt_ = 0;  // tree version onlyDrawn_ was found at
-    bool onlyDrawn_ = false;
+    Pose pending_;  // kept while the write is deferred
+    // Only drawn parts read this object's placement (other Oscillates below write only
+    // their own objects).
+    DrawnOnlyCheck onlyDrawn_;
 };
 
 }  // namespace eng

@@ -96,7 +96,7 @@ void TwoBoneIK::solve(float w) {
     const std::array<const Object*, 5> parts{&a, &b, &c, &t, hintObject};
     if (pending_) {
         // Still owed: its reader bends the chain for the targets as they are then.
-        if (parts == solvedParts_ && onlyDrawnBelow(a)) {
+        if (parts == solvedParts_ && onlyDrawn_(*this, a, false)) {
             pendingWeight_ = w;
             return;
         }
@@ -109,7 +109,7 @@ void TwoBoneIK::solve(float w) {
                     [&](const Object* o) { return !o || o->unmovedSince(solvedAt_); }))
         return;
     solvedParts_ = parts;
-    if (onlyDrawnBelow(a)) {
+    if (onlyDrawn_(*this, a, false)) {
         pending_ = true;
         pendingWeight_ = w;
         owedRoot_.reset(&a);
@@ -148,23 +148,6 @@ void TwoBoneIK::onDisable() {
 
 void TwoBoneIK::onDestroy() {
     writeDeferredPose();
-}
-
-bool TwoBoneIK::onlyDrawnBelow(const Object& rootObject) {
-    const uint64_t v = scene().treeVersion();
-    if (v != drawnCheckedAt_) {
-        drawnCheckedAt_ = v;
-        onlyDrawn_ = onlyDrawn(rootObject);
-    }
-    return onlyDrawn_;
-}
-
-bool TwoBoneIK::onlyDrawn(const Object& o) const {
-    for (const auto& comp : o.components())
-        if (comp.get() != this && !comp->readsPlacementOnlyToDraw()) return false;
-    for (const Object* ch : o.children())
-        if (!onlyDrawn(*ch)) return false;
-    return true;
 }
 
 void TwoBoneIK::bend(Object& a, Object& b, Object& c, Vec3 goal, Object* hintObject, float w) {

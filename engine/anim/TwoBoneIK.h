@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/DrawnOnly.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
@@ -66,16 +67,13 @@ public:
 private:
     void bend(Object& a, Object& b, Object& c, Vec3 goal, Object* hintObject, float w);
     void writeDeferredPose() override;
-    // The chain from root down holds nothing but drawn parts (worked out again when
-    // the tree changes): then only a reader of the bones needs the bend.
-    bool onlyDrawnBelow(const Object& root);
-    bool onlyDrawn(const Object& o) const;
     bool bound_ = false;
     bool pending_ = false;  // a bend owed to the bones' next reader
     float pendingWeight_ = 0.0f;
     Ref<Object> owedRoot_, owedMid_;  // the bones that wait for it
-    uint64_t drawnCheckedAt_ = 0;     // tree version onlyDrawn_ was found at
-    bool onlyDrawn_ = false;
+    // The chain from root down holds nothing but drawn parts: then only a reader of
+    // the bones needs the bend.
+    DrawnOnlyCheck onlyDrawn_;
     Quat bindRoot_{1, 0, 0, 0}, bindMid_{1, 0, 0, 0};
     // The last solve: the transform clock after it (0: none yet) and its inputs.
     uint64_t solvedAt_ = 0;
