@@ -331,7 +331,31 @@ void Scene::forLive(int hookBit, Hook hook) {
     while ((1 << b) != hookBit) ++b;
     const std::vector<Component*>& list = hookLists_[b];
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+    // The live ones as of now: found again only after the tree changed or
+    // something started.
+    LiveHooks& live = liveHooks_[b];
+    if (live.treeVersion != treeVersion_ || live.starts != starts_ || live.listSize != n) {
+        live.at.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = list[i]; c && c->started_ && c->isLive())
+                live.at.push_back(uint32_t(i));
+        live.treeVersion = treeVersion_;
+        live.starts = starts_;
+        live.listSize = n;
+    }
+    const uint64_t version = treeVersion_, starts = starts_;
+    auto unchanged = [&] { return treeVersion_ == version && starts_ == starts; };
+    size_t next = 0;  // the first index of `list` not yet passed
+    for (size_t k = 0; k < live.at.size() && unchanged(); ++k) {
+        const size_t i = live.at[k];
+        next = i + 1;
+        Component* c = list[i];
+        guarded(c, [&] { hook(*c); });
+    }
+    if (unchanged()) return;
+    // A hook changed the tree: the rest of the walk asks each component, as
+    // the change may have shown, hidden or destroyed any of them.
+    for (size_t i = next; i < n; ++i) {
         Component* c = list[i];
         if (c && c->started_ && c->isLive()) guarded(c, [&] { hook(*c); });
     }
@@ -370,6 +394,7 @@ void Scene::runFirstFrames() {
         c->startQueued_ = false;
         if (c->started_ || !c->isLive()) continue;  // queued again when shown
         c->started_ = true;
+        ++starts_;
         guarded(c, [&] { c->onFirstFrame(); });
     }
 }
@@ -490,6 +515,7 @@ void Scene::teardown() {
     components_.clear();
     typeLists_.clear();
     for (auto& list : hookLists_) list.clear();
+    for (auto& live : liveHooks_) live = LiveHooks{};
 }
 
 }  // namespace eng

@@ -272,6 +272,17 @@ private:
     mutable std::vector<TypeList> typeLists_;
     // Per hook, the components whose class overrides it; creation order, null once removed.
     std::vector<Component*> hookLists_[Component::kHookCount];
+    // Per hook, where in hookLists_ the live, started components are, as found at
+    // a tree version and count of starts: the tree changes in few frames, so most
+    // walks call these without looking at each component's object.
+    struct LiveHooks {
+        uint64_t treeVersion = 0;
+        uint64_t starts = 0;
+        size_t listSize = 0;
+        std::vector<uint32_t> at;
+    };
+    LiveHooks liveHooks_[Component::kHookCount];
+    uint64_t starts_ = 0;                 // first-frame steps run so far
     std::vector<uint32_t> pendingStart_;  // component ids
     std::vector<Invocation> firing_;
     std::vector<Invocation> invocations_;

@@ -2,6 +2,7 @@
 // creation order, whatever the mix of classes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,22 @@ WS_COMPONENT_IMPL(Listener)
 struct LateStepper : Stepper {
     void onAfterFrame() override { gLog->push_back("late:" + object().name); }
 };
+
+// Does something to the scene in its frame step (once, on the frame it is armed).
+struct Actor : eng::Component {
+    WS_COMPONENT(Actor)
+public:
+    std::function<void()> act;
+    void onFrame() override {
+        gLog->push_back("actor");
+        if (auto a = std::move(act)) {
+            act = nullptr;
+            a();
+        }
+    }
+};
+void Actor::describe(eng::TypeBuilder<Actor>&) {}
+WS_COMPONENT_IMPL(Actor)
 
 }  // namespace hooktest
 
@@ -98,6 +115,72 @@ TEST(HookLists, HooksRunInCreationOrderAndDestroyedOnesDropOut) {
     log.clear();
     engine.frame(1.0f / 60);
     EXPECT_EQ(log, (Log{"stepper:a", "stepper:c", "stepper:d"}));
+    gLog = nullptr;
+}
+
+// What a hook does to the tree is seen by the rest of the same walk and by later
+// frames: components shown, hidden, disabled, destroyed or made during a walk.
+TEST(HookLists, AWalkSeesWhatEarlierHooksDidToTheTree) {
+    struct Case {
+        const char* name;
+        // Acts on the scene from the actor's frame step; b and c come after the actor.
+        std::function<void(eng::Scene&, eng::Object& b, eng::Object& c)> act;
+        Log sameFrame, nextFrame;
+    };
+    const Case cases[] = {
+        {"nothing",
+         [](eng::Scene&, eng::Object&, eng::Object&) {},
+         {"actor", "stepper:c"},
+         {"actor", "stepper:c"}},
+        {"shows a started one",
+         [](eng::Scene&, eng::Object& b, eng::Object&) { b.setActive(true); },
+         {"actor", "stepper:b", "stepper:c"},
+         {"actor", "stepper:b", "stepper:c"}},
+        {"hides one",
+         [](eng::Scene&, eng::Object&, eng::Object& c) { c.setActive(false); },
+         {"actor"},
+         {"actor"}},
+        {"disables one",
+         [](eng::Scene&, eng::Object&, eng::Object& c) { c.get<Stepper>()->setEnabled(false); },
+         {"actor"},
+         {"actor"}},
+        {"destroys one",
+         [](eng::Scene&, eng::Object&, eng::Object& c) { c.destroy(); },
+         {"actor"},
+         {"actor"}},
+        // Made in a frame step: the after-frame walk of that frame finds it not
+        // started yet; from its first frame on it runs, with no other change to the tree.
+        {"makes one",
+         [](eng::Scene& s, eng::Object&, eng::Object&) { s.create("d").add<LateStepper>(); },
+         {"actor", "stepper:c"},
+         {"actor", "stepper:c", "stepper:d", "late:d"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Log log;
+        gLog = &log;
+        eng::Engine engine;
+        eng::Scene& s = engine.setScene(std::make_unique<eng::Scene>(engine, 0, "hooks"));
+        Actor& actor = s.create("a").add<Actor>();
+        eng::Object& b = s.create("b");
+        b.add<Stepper>();
+        eng::Object& c = s.create("c");
+        c.add<Stepper>();
+        engine.frame(1.0f / 60);  // first frames: b has started
+        b.setActive(false);
+        engine.frame(1.0f / 60);
+        engine.frame(1.0f / 60);  // two frames without a change to the tree
+        actor.act = [&] { k.act(s, b, c); };
+        log.clear();
+        engine.frame(1.0f / 60);
+        EXPECT_EQ(log, k.sameFrame);
+        log.clear();
+        engine.frame(1.0f / 60);
+        engine.frame(1.0f / 60);
+        log.clear();
+        engine.frame(1.0f / 60);
+        EXPECT_EQ(log, k.nextFrame);
+    }
     gLog = nullptr;
 }
 
