@@ -41,6 +41,12 @@ public:
     int getInt(const std::string& name) const;
     void setBool(const std::string& name, bool v) { bools_[name] = v; }
     bool getBool(const std::string& name) const;
+    // Where a parameter's value lives, for a reader that asks every frame: it
+    // keeps the pointer instead of looking the name up. A parameter never set
+    // is made here, reading 0 / false as before. Good while the animator lives
+    // (parameters are never removed).
+    const float* floatSlot(const std::string& name) { return &floats_[name]; }
+    const bool* boolSlot(const std::string& name) { return &bools_[name]; }
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name) { triggers_.erase(name); }
     bool getTrigger(const std::string& name) const { return triggers_.count(name) > 0; }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 
 namespace eng {
@@ -35,25 +38,55 @@ void Oscillate::onFirstFrame() {
     weight_ = whileBool.empty() && whileState.empty() ? 1.0f : 0.0f;
 }
 
+namespace {
+// Two short names compared in place (a state or parameter name every frame),
+// eight bytes at a time.
+bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v) return false;
+    }
+    for (; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+}  // namespace
+
+void Oscillate::bind(Animator& a) {
+    boundTo_ = &a;
+    boundPhase_ = phaseParam;
+    boundBool_ = whileBool;
+    phaseSlot_ = phaseParam.empty() ? nullptr : a.floatSlot(phaseParam);
+    boolSlot_ = whileBool.empty() ? nullptr : a.boolSlot(whileBool);
+}
+
 void Oscillate::onFrame() {
     Animator* a = anim_.get();
+    const Time& t = time();
+    const bool gated = !whileBool.empty() || !whileState.empty();
+    if (a && (!phaseParam.empty() || gated) &&
+        (a != boundTo_ || !sameName(phaseParam, boundPhase_) || !sameName(whileBool, boundBool_)))
+        bind(*a);
     float p = phase;
-    if (a && !phaseParam.empty()) p += a->getFloat(phaseParam);
-    if (!whileBool.empty() || !whileState.empty()) {
+    if (a && !phaseParam.empty()) p += *phaseSlot_;
+    if (gated) {
         // A quarter of a second to start or settle.
-        const bool on = a && (whileBool.empty() || a->getBool(whileBool)) &&
-                        (whileState.empty() || a->currentState() == whileState);
+        const bool on = a && (whileBool.empty() || *boolSlot_) &&
+                        (whileState.empty() || sameName(a->currentState(), whileState));
         const float target = on ? 1.0f : 0.0f;
-        const float step = time().deltaTime * 4.0f;
+        const float step = t.deltaTime * 4.0f;
         weight_ =
             target > weight_ ? std::min(target, weight_ + step) : std::max(target, weight_ - step);
     }
-    const Pose pose{6.2831853f * float(double(frequency) * time().time + p),
-                    weight_,
-                    degrees,
-                    axis,
-                    move,
-                    lift};
+    const Pose pose{
+        6.2831853f * float(double(frequency) * t.time + p), weight_, degrees, axis, move, lift};
     if (onlyDrawn_(*this, object(), true)) {
         pending_ = pose;
         object().deferPose(*this);

@@ -66,6 +66,13 @@ private:
     float axisLength_ = 0.0f;
     Vec3 unitAxis_{0.0f};
     Pose pending_;  // kept while the write is deferred
+    // The animator's parameters as last looked up, with the names they were
+    // looked up by: found again when the animator or a name changes.
+    const Animator* boundTo_ = nullptr;
+    std::string boundPhase_, boundBool_;
+    const float* phaseSlot_ = nullptr;
+    const bool* boolSlot_ = nullptr;
+    void bind(Animator& a);
     // Only drawn parts read this object's placement (other Oscillates below write only
     // their own objects).
     DrawnOnlyCheck onlyDrawn_;

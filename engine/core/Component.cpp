@@ -17,14 +17,11 @@ Scene& Component::scene() const {
 Engine& Component::engine() const {
     return object_->scene().engine();
 }
-const Time& Component::time() const {
-    return engine().time();
-}
 Random& Component::random() const {
     return engine().random();
 }
 float Component::deltaTime() const {
-    return engine().time().deltaTime;
+    return time_->deltaTime;
 }
 
 bool Component::isLive() const {

@@ -39,7 +39,9 @@ public:
     Object& object() const { return *object_; }
     Scene& scene() const;
     Engine& engine() const;
-    const Time& time() const;
+    // The engine's clocks (kept from when the component joined its scene: read
+    // by most frame steps).
+    const Time& time() const { return *time_; }
     Random& random() const;
     // The time step the running code should use: the physics step inside a
     // physics step, the scaled frame time otherwise.
@@ -163,8 +165,10 @@ private:
     friend class Object;
     HandleSlot handle_;
     uint32_t id_ = 0;
+    uint32_t slot_ = 0;  // index in the scene's component list
     mutable std::shared_ptr<LifeToken> life_;
     Object* object_ = nullptr;
+    const Time* time_ = nullptr;  // the engine's, set when registered in the scene
     bool enabled_ = true;
     bool created_ = false;  // onCreate has run
     bool started_ = false;  // onFirstFrame has run
@@ -172,7 +176,6 @@ private:
     bool enabledHookRan_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     uint8_t hooks_ = kAllHooks;
-    size_t slot_ = 0;                     // index in the scene's component list
     uint32_t hookSlot_[kHookCount] = {};  // index in the scene's list of each hook
 };
 

@@ -56,10 +56,10 @@ private:
         std::vector<uint32_t> generation;
         std::vector<uint32_t> free;
     };
-    static Table& table() {
-        static Table t;
-        return t;
-    }
+    // Constant-initialised (empty vectors): a read needs no first-use check, and
+    // the table outlives every object made at run time.
+    static constinit inline Table table_;
+    static Table& table() { return table_; }
 };
 
 // Owned by each object and component: takes a slot when made, frees it when destroyed.

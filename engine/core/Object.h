@@ -16,6 +16,24 @@ namespace eng {
 class Scene;
 
 class Object {
+    // What most frame steps read (activation, the transform clock, deferred
+    // poses, the local pose, the cached world rotation) first, close together:
+    // a scene has more than a thousand objects.
+    Object* parent_ = nullptr;
+    Scene* scene_;
+    mutable Component* poseWriter_ = nullptr;  // see deferPose
+    uint64_t stamp_ = ++transformClock_;
+    mutable uint64_t shownVersion_ = 0;  // tree version shownCached_ was read at
+    mutable uint64_t worldAt_ = 0;       // 0: never computed
+    mutable uint64_t rotationAt_ = 0;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1, 0, 0, 0};
+    mutable Quat rotation_{1, 0, 0, 0};
+    bool activeSelf_ = true;
+    bool dormant_ = false;  // part of a template: no hooks ever run
+    bool destroyPending_ = false;
+    mutable bool shownCached_ = false;
+
 public:
     static constexpr const char* kKindName = "object";
 
@@ -274,30 +292,15 @@ private:
     HandleSlot handle_;
     uint32_t id_ = 0;
     mutable std::shared_ptr<LifeToken> life_;
-    Scene* scene_;
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Vec3 localPosition_{0.0f};
-    Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
-    bool activeSelf_ = true;
-    bool dormant_ = false;  // part of a template: no hooks ever run
-    bool destroyPending_ = false;
-    mutable bool shownCached_ = false;
-    mutable uint64_t shownVersion_ = 0;  // tree version shownCached_ was read at
-
-    uint64_t stamp_ = ++transformClock_;
-    mutable Component* poseWriter_ = nullptr;  // see deferPose
     mutable bool localDirty_ = true;
+    mutable bool inverseRotationKept_ = false;  // inverseRotation_ is rotation_'s inverse
     mutable Mat4 local_{1.0f};
-    mutable uint64_t worldAt_ = 0;  // 0: never computed
     mutable Mat4 world_{1.0f};
     mutable uint64_t inverseAt_ = 0;
     mutable Mat4 inverse_{1.0f};
-    mutable uint64_t rotationAt_ = 0;
-    mutable Quat rotation_{1, 0, 0, 0};
-    mutable bool inverseRotationKept_ = false;  // inverseRotation_ is rotation_'s inverse
     mutable Quat inverseRotation_{1, 0, 0, 0};
     mutable Lookup lookups_[kLookups];
     mutable uint8_t nextLookup_ = 0;

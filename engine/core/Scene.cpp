@@ -67,9 +67,10 @@ void Scene::registerObject(Object& o) {
 
 void Scene::registerComponent(Component& c) {
     c.id_ = engine_.nextId();
+    c.time_ = &engine_.time();
     if (c.life_) c.life_->id = c.id_;
     componentById_.set(c.id(), &c);
-    c.slot_ = components_.size();
+    c.slot_ = uint32_t(components_.size());
     components_.push_back(&c);
     for (int b = 0; b < Component::kHookCount; ++b)
         if (c.hooks_ & (1u << b)) {
@@ -492,7 +493,7 @@ void Scene::runEndOfFrame() {
     if (componentsDirty_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                           components_.end());
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = uint32_t(i);
         for (int b = 0; b < Component::kHookCount; ++b) {
             auto& list = hookLists_[b];
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());

@@ -68,8 +68,24 @@ TEST(Oscillate, PhaseComesFromTheAnimatorSoCopiesDoNotMoveInStep) {
     w.osc->phaseParam = "offset";
     w.anim->setFloat("offset", 0.25f);
     w.engine.runFrames(30, kFrame);
-    const float t = float(w.engine.time().time);
+    float t = float(w.engine.time().time);
     EXPECT_NEAR(w.bob(), 0.5f * std::sin(6.2831853f * (t + 0.25f)), 1e-4f);
+    // A value set later, and a parameter named anew while it runs (one never set
+    // reads 0), drive it from the next frame.
+    struct Step {
+        const char* param;
+        float set, phase;
+    };
+    for (const Step& s : {Step{"offset", 0.1f, 0.1f}, Step{"other", 0.4f, 0.4f},
+                          Step{"unset", 0.0f, 0.0f}, Step{"offset", 0.3f, 0.3f}}) {
+        SCOPED_TRACE(s.param);
+        w.osc->phaseParam = s.param;
+        if (s.set != 0) w.anim->setFloat(s.param, s.set);
+        w.engine.runFrames(1, kFrame);
+        t = float(w.engine.time().time);
+        EXPECT_NEAR(w.bob(), 0.5f * std::sin(6.2831853f * (t + s.phase)), 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(w.anim->getFloat("unset"), 0.0f);
 }
 
 TEST(Oscillate, MovesOnlyWhileItsFlagIsSetAndSettlesBack) {
