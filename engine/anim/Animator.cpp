@@ -32,6 +32,37 @@ void Animator::onCreate() {
         }
         enter(asset_->defaultState, false);
         stateChanges_ = 0;  // the default state is where it starts, not a change
+        findConditionSlots();
+    }
+}
+
+void Animator::findConditionSlots() {
+    using K = AnimCondition::Kind;
+    conditionSlots_.clear();
+    transitionSlots_.clear();
+    for (const AnimTransition& t : asset_->transitions) {
+        transitionSlots_.push_back(uint32_t(conditionSlots_.size()));
+        for (const AnimCondition& c : t.conditions) {
+            void* slot = nullptr;
+            switch (c.kind) {
+                case K::Trigger:
+                    slot = &triggers_.try_emplace(c.parameter, false).first->second;
+                    break;
+                case K::Bool:
+                    slot = &bools_[c.parameter];
+                    break;
+                case K::FloatGreater:
+                case K::FloatLess:
+                    slot = &floats_[c.parameter];
+                    break;
+                case K::IntEquals:
+                case K::IntGreater:
+                case K::IntLess:
+                    slot = &ints_[c.parameter];
+                    break;
+            }
+            conditionSlots_.push_back(slot);
+        }
     }
 }
 
@@ -55,7 +86,7 @@ bool Animator::getBool(const std::string& name) const {
 }
 
 void Animator::setTrigger(const std::string& name) {
-    triggers_.insert(name);
+    triggers_[name] = true;
     ++triggerCounts_[name];
 }
 
@@ -119,32 +150,34 @@ float Animator::phase() const {
     return normalizedTime_ - std::floor(normalizedTime_);
 }
 
-bool Animator::holds(const AnimTransition& t) const {
+bool Animator::holds(const AnimTransition& t, const void* const* slots) const {
     if (t.exitTime >= 0 && normalizedTime_ + 1e-6f < t.exitTime) return false;
     using K = AnimCondition::Kind;
-    for (const AnimCondition& c : t.conditions) {
+    for (size_t i = 0; i < t.conditions.size(); ++i) {
+        const AnimCondition& c = t.conditions[i];
+        const void* v = slots[i];
         bool ok = false;
         switch (c.kind) {
             case K::Trigger:
-                ok = getTrigger(c.parameter);
+                ok = *static_cast<const bool*>(v);
                 break;
             case K::Bool:
-                ok = getBool(c.parameter) == c.flag;
+                ok = *static_cast<const bool*>(v) == c.flag;
                 break;
             case K::FloatGreater:
-                ok = getFloat(c.parameter) > c.number;
+                ok = *static_cast<const float*>(v) > c.number;
                 break;
             case K::FloatLess:
-                ok = getFloat(c.parameter) < c.number;
+                ok = *static_cast<const float*>(v) < c.number;
                 break;
             case K::IntEquals:
-                ok = getInt(c.parameter) == c.integer;
+                ok = *static_cast<const int*>(v) == c.integer;
                 break;
             case K::IntGreater:
-                ok = getInt(c.parameter) > c.integer;
+                ok = *static_cast<const int*>(v) > c.integer;
                 break;
             case K::IntLess:
-                ok = getInt(c.parameter) < c.integer;
+                ok = *static_cast<const int*>(v) < c.integer;
                 break;
         }
         if (!ok) return false;
@@ -166,7 +199,7 @@ void Animator::update(float dt) {
     const int current = stateIndex_;
     const AnimState& st = asset_->states[size_t(current)];
     for (size_t i = 0; i < st.events.size() && stateIndex_ == current; ++i) {
-        const AnimEvent e = st.events[i];
+        const AnimEvent& e = st.events[i];  // the controller is shared and never changes
         if (e.at <= 0) continue;
         bool passed;
         if (st.loop) {
@@ -181,18 +214,23 @@ void Animator::update(float dt) {
     if (stateIndex_ != current) return;  // a receiver switched the state
 
     const AnimTransition* fired = nullptr;
+    size_t firedAt = 0;
+    const std::vector<AnimTransition>& ts = asset_->transitions;
     for (int pass = 0; pass < 2 && !fired; ++pass)
-        for (const AnimTransition& t : asset_->transitions) {
+        for (size_t i = 0; i < ts.size(); ++i) {
+            const AnimTransition& t = ts[i];
             const bool candidate =
                 pass == 0 ? t.from == AnimTransition::kAny : t.from == stateIndex_;
-            if (candidate && holds(t)) {
+            if (candidate && holds(t, conditionSlots_.data() + transitionSlots_[i])) {
                 fired = &t;
+                firedAt = i;
                 break;
             }
         }
     if (!fired) return;
-    for (const AnimCondition& c : fired->conditions)
-        if (c.kind == AnimCondition::Kind::Trigger) triggers_.erase(c.parameter);
+    for (size_t i = 0; i < fired->conditions.size(); ++i)
+        if (fired->conditions[i].kind == AnimCondition::Kind::Trigger)
+            *static_cast<bool*>(conditionSlots_[transitionSlots_[firedAt] + i]) = false;
     if (fired->to == stateIndex_ && fired->from == AnimTransition::kAny && !fired->restart) return;
     enter(fired->to);
 }

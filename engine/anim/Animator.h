@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -48,8 +47,13 @@ public:
     const float* floatSlot(const std::string& name) { return &floats_[name]; }
     const bool* boolSlot(const std::string& name) { return &bools_[name]; }
     void setTrigger(const std::string& name);
-    void resetTrigger(const std::string& name) { triggers_.erase(name); }
-    bool getTrigger(const std::string& name) const { return triggers_.count(name) > 0; }
+    void resetTrigger(const std::string& name) {
+        if (auto it = triggers_.find(name); it != triggers_.end()) it->second = false;
+    }
+    bool getTrigger(const std::string& name) const {
+        auto it = triggers_.find(name);
+        return it != triggers_.end() && it->second;
+    }
     // How many times setTrigger(name) was called (for tests and traces).
     int triggerCount(const std::string& name) const;
 
@@ -74,7 +78,9 @@ public:
     void onEnable() override;
 
 private:
-    bool holds(const AnimTransition& t) const;
+    // `slots`: where the values of t's conditions live (see conditionSlots_).
+    bool holds(const AnimTransition& t, const void* const* slots) const;
+    void findConditionSlots();
     void enter(int index, bool runEvents = true);
     // Calls the named operation on the receivers (see AnimatorController.h).
     void fire(const std::string& op);
@@ -83,7 +89,12 @@ private:
     std::unordered_map<std::string, float> floats_;
     std::unordered_map<std::string, int> ints_;
     std::unordered_map<std::string, bool> bools_;
-    std::unordered_set<std::string> triggers_;
+    std::unordered_map<std::string, bool> triggers_;  // set ones read true
+    // For each transition of the controller in order, where each condition's
+    // parameter lives (they are never removed), so the transitions checked
+    // every frame look no name up; transitionSlots_[i] is transition i's first.
+    std::vector<void*> conditionSlots_;
+    std::vector<uint32_t> transitionSlots_;
     std::unordered_map<std::string, int> triggerCounts_;
     int stateIndex_ = -1;
     std::string state_;

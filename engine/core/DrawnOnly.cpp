@@ -19,13 +19,10 @@ bool onlyDrawn(const Component& self, const Object& o, bool below, bool sameClas
 
 }  // namespace
 
-bool DrawnOnlyCheck::operator()(const Component& self, const Object& top, bool sameClassBelow) {
-    const uint64_t v = self.scene().treeVersion();
-    if (v != checkedAt_ || &top != checked_) {
-        checkedAt_ = v;
-        checked_ = &top;
-        answer_ = onlyDrawn(self, top, false, sameClassBelow);
-    }
+bool DrawnOnlyCheck::check(const Component& self, const Object& top, bool sameClassBelow) {
+    checkedAt_ = top.scene().treeVersion();
+    checked_ = &top;
+    answer_ = onlyDrawn(self, top, false, sameClassBelow);
     return answer_;
 }
 

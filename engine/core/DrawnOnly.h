@@ -6,16 +6,20 @@
 // answer is worked out again only after the scene's tree changed or for another object.
 #include <cstdint>
 
-namespace eng {
+#include "engine/core/Scene.h"
 
-class Component;
-class Object;
+namespace eng {
 
 class DrawnOnlyCheck {
 public:
-    bool operator()(const Component& self, const Object& top, bool sameClassBelow);
+    // Asked every frame: the kept answer is read here, the walk is done out of line.
+    bool operator()(const Component& self, const Object& top, bool sameClassBelow) {
+        if (top.scene().treeVersion() == checkedAt_ && &top == checked_) return answer_;
+        return check(self, top, sameClassBelow);
+    }
 
 private:
+    bool check(const Component& self, const Object& top, bool sameClassBelow);
     uint64_t checkedAt_ = 0;  // the scene's tree version the answer was found at
     const Object* checked_ = nullptr;
     bool answer_ = false;

@@ -131,6 +131,27 @@ TEST(Animator, AnyToTheCurrentStateOnlyConsumes) {
     EXPECT_GT(a.normalizedTime(), 0.2f);
 }
 
+// The transitions read each animator's own parameters, whenever they were set.
+TEST(Animator, AResetTriggerDoesNotFireAndEachAnimatorReadsItsOwnParameters) {
+    AnimWorld w;
+    eng::Animator& a = w.animator("spider");
+    eng::Animator& b = w.animator("spider");
+    a.setTrigger("jump");
+    a.resetTrigger("jump");
+    w.frame();
+    EXPECT_EQ(a.currentState(), "idle");
+    a.setTrigger("jump");
+    w.frame();
+    EXPECT_EQ(a.currentState(), "jump");
+    EXPECT_FALSE(a.getTrigger("jump"));
+    EXPECT_EQ(b.currentState(), "idle");
+    b.setFloat("walk", 0.5f);
+    w.frame();
+    EXPECT_EQ(b.currentState(), "walk");
+    EXPECT_EQ(a.currentState(), "jump");
+    EXPECT_EQ(a.getFloat("walk"), 0.0f);
+}
+
 TEST(Animator, PlayWithAController) {
     AnimWorld w;
     eng::Animator& a = w.animator("spider");
