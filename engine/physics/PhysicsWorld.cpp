@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -427,6 +428,38 @@ struct Dispatcher : btCollisionDispatcher {
             return a->checkCollideWith(b) && b->checkCollideWith(a);
         return btCollisionDispatcher::needsCollision(a, b);
     }
+
+    // A trigger only asks whether a sphere touches a box: Bullet's general convex test
+    // answers that with a penetration search (EPA) whenever the sphere's centre is inside
+    // the box, as a prey's or the spider's parts are in a web's or a spot's trigger for
+    // seconds on end. The sphere-box test gives the same distance (the box's rounded
+    // margin included) in a few operations. Solid pairs keep Bullet's choice.
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                        const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared,
+                                        ebtDispatcherQueryType type) override {
+        const int ta = a->getCollisionShape()->getShapeType();
+        const int tb = b->getCollisionShape()->getShapeType();
+        const bool sphereBox = (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) ||
+                               (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE);
+        const int noResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (sphereBox && type == BT_CONTACT_POINT_ALGORITHMS &&
+            ((a->getCollisionObject()->getCollisionFlags() & noResponse) ||
+             (b->getCollisionObject()->getCollisionFlags() & noResponse))) {
+            btCollisionAlgorithmConstructionInfo ci;
+            ci.m_dispatcher1 = this;
+            ci.m_manifold = shared;
+            return (ta == SPHERE_SHAPE_PROXYTYPE ? sphereBox_ : boxSphere_)
+                .CreateCollisionAlgorithm(ci, a, b);
+        }
+        return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+    }
+
+private:
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
+    struct Swapped : btSphereBoxCollisionAlgorithm::CreateFunc {
+        Swapped() { m_swapped = true; }
+    } boxSphere_;
 };
 
 // Pairs without a dynamic body whose two objects stayed put since the pair was last
