@@ -501,6 +501,11 @@ struct PhysicsWorld::Impl {
         dispatcher.setNearCallback(nearCallback);
         // Static shapes sleep; only moved ones get their bounds refreshed (by us).
         world.setForceUpdateAllAabbs(false);
+        // A moving proxy's broadphase box reaches half its size further ahead in the
+        // direction it moves, so a walking prey's box is rebuilt (and tested against
+        // the trees) every few steps instead of every other one. Pairs still need
+        // touching shapes for any contact.
+        broadphase.setVelocityPrediction(1);
     }
     ~Impl() {
         for (auto& e : entries) removeBuilt(*e, false);
