@@ -493,6 +493,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> dirty;                  // object ids
     std::vector<Entry*> moving;                   // entries with a dynamic body
     std::vector<RayCallback::Hit> rayHits;        // scratch for raycastAll
+    std::vector<const btDbvtNode*> rayStack;      // scratch for rayTest
     bool movingStale = true;
     uint64_t step = 1;  // the physics step about to run
 
@@ -572,9 +573,36 @@ struct PhysicsWorld::Impl {
         e.parts.clear();
     }
 
+    // Bullet's walk of its two broadphase trees (moving proxies, then resting ones),
+    // in its order, except that a box the ray enters beyond the closest hit so far is
+    // not opened: nothing in it could be closer. A search for every hit opens all.
     void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
         RayWalk walk(from, to, cb);
-        broadphase.rayTest(from, to, walk);
+        const btScalar length = walk.m_lambda_max;
+        for (const btDbvt& tree : broadphase.m_sets) {
+            if (!tree.m_root) continue;
+            rayStack.clear();
+            rayStack.push_back(tree.m_root);
+            while (!rayStack.empty()) {
+                const btDbvtNode* node = rayStack.back();
+                rayStack.pop_back();
+                const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+                btScalar enter = 1;
+                if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0,
+                                length))
+                    continue;
+                // Entered past the closest hit (with room for rounding): skip.
+                if (!cb.all &&
+                    enter > cb.m_closestHitFraction * length * btScalar(1.0001) + btScalar(1e-4))
+                    continue;
+                if (node->isinternal()) {
+                    rayStack.push_back(node->childs[0]);
+                    rayStack.push_back(node->childs[1]);
+                } else if (!walk.process(static_cast<const btBroadphaseProxy*>(node->data))) {
+                    return;
+                }
+            }
+        }
     }
 
     // A kinematic body sleeps after one step without a move, so the velocity it keeps

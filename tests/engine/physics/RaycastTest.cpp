@@ -212,6 +212,52 @@ TEST(Raycast, ExactShapesFindWhatBulletFinds) {
     EXPECT_GE(hits, 30);  // most rays aim at a shape; a few graze past
 }
 
+// Among many shapes, resting and moving, the closest hit is the nearest of all the hits
+// the ray has (the search for the closest one leaves out boxes beyond its best so far).
+TEST(Raycast, ClosestHitIsTheNearestOfAllHits) {
+    PhysicsScene s;
+    uint32_t seed = 12345;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<eng::Object*> movers;
+    for (int i = 0; i < 150; ++i) {
+        const eng::Vec3 at(rnd(-15, 15), rnd(-2, 4), rnd(-15, 15));
+        const std::string name = "S" + std::to_string(i);
+        eng::Object& o = i % 3 == 0
+                             ? s.sphere(name, at, rnd(0.2f, 1.2f)).object()
+                             : s.box(name, at, {rnd(0.2f, 3), rnd(0.2f, 2), rnd(0.2f, 3)}).object();
+        o.setRotation(eng::eulerDegrees({rnd(-40, 40), rnd(0, 360), 0}));
+        if (i % 5 == 0) {
+            s.body(o, true, false);
+            movers.push_back(&o);
+        }
+    }
+    s.step();
+    int hits = 0;
+    std::vector<eng::RayHit> all;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (eng::Object* o : movers)  // the broadphase boxes of moving shapes run ahead
+            o->setPosition(o->position() + eng::Vec3(rnd(-0.3f, 0.3f), 0, rnd(-0.3f, 0.3f)));
+        s.step();
+        for (int r = 0; r < 100; ++r) {
+            const eng::Vec3 from(rnd(-18, 18), rnd(-4, 8), rnd(-18, 18));
+            const eng::Vec3 dir(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1));
+            const float reach = rnd(1, 40);
+            auto hit = s.world->raycast(from, dir, reach);
+            s.world->raycastAll(from, dir, all, reach);
+            ASSERT_EQ(hit.has_value(), !all.empty()) << "ray " << r << " of frame " << frame;
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(hit->distance, all[0].distance) << "ray " << r << " of frame " << frame;
+            if (all.size() < 2 || all[1].distance != all[0].distance)
+                EXPECT_EQ(hit->collider, all[0].collider);
+        }
+    }
+    EXPECT_GE(hits, 100);
+}
+
 // A caller that keeps its buffer: a steady stream of ray casts allocates nothing.
 TEST(Raycast, RaycastAllIntoAKeptBufferAllocatesNothing) {
     PhysicsScene s;
