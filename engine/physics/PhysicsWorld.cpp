@@ -480,6 +480,27 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
+// Bullet refreshes the broadphase box of every awake object before each step. A box
+// set by code on a kinematic body (a walking prey) reaches half its size further in
+// the direction it moves, so it is rebuilt (and tested against the trees) every few
+// steps instead of every other one; falling bodies keep tight boxes, which a heap of
+// them needs. Pairs still need touching shapes for any contact.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    btDbvtBroadphase* broadphase = nullptr;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            const Proxy* p = proxyOf(o);
+            broadphase->setVelocityPrediction(p && p->kind == Kind::Kinematic ? 1 : 0);
+            updateSingleAabb(o);
+        }
+        broadphase->setVelocityPrediction(0);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -488,7 +509,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<Entry>> entries;  // sorted by object id
     std::vector<uint32_t> dirty;                  // object ids
     std::vector<Entry*> moving;                   // entries with a dynamic body
@@ -502,11 +523,7 @@ struct PhysicsWorld::Impl {
         dispatcher.setNearCallback(nearCallback);
         // Static shapes sleep; only moved ones get their bounds refreshed (by us).
         world.setForceUpdateAllAabbs(false);
-        // A moving proxy's broadphase box reaches half its size further ahead in the
-        // direction it moves, so a walking prey's box is rebuilt (and tested against
-        // the trees) every few steps instead of every other one. Pairs still need
-        // touching shapes for any contact.
-        broadphase.setVelocityPrediction(1);
+        world.broadphase = &broadphase;
     }
     ~Impl() {
         for (auto& e : entries) removeBuilt(*e, false);
