@@ -514,7 +514,14 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> dirty;                  // object ids
     std::vector<Entry*> moving;                   // entries with a dynamic body
     std::vector<RayCallback::Hit> rayHits;        // scratch for raycastAll
-    std::vector<const btDbvtNode*> rayStack;      // scratch for rayTest
+    std::vector<const btDbvtNode*> rayStack;      // scratch for gatherRegion
+    // Broadphase leaves around the last rays; see rayTest.
+    struct RayRegion {
+        uint64_t version = 0;  // of the broadphase it was gathered from
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        std::vector<const btDbvtNode*> leaves;
+    } region;
+    uint64_t bpVersion = 1;  // goes up with every change the broadphase may have seen
     bool movingStale = true;
     uint64_t step = 1;  // the physics step about to run
 
@@ -575,6 +582,7 @@ struct PhysicsWorld::Impl {
 
     void removeBuilt(Entry& e, bool wake = true) {
         movingStale = true;
+        ++bpVersion;
         if (e.rb) {
             if (wake) wakeAround(*e.rb);
             world.removeRigidBody(e.rb.get());
@@ -593,9 +601,45 @@ struct PhysicsWorld::Impl {
     // Bullet's walk of its two broadphase trees (moving proxies, then resting ones),
     // in its order, except that a box the ray enters beyond the closest hit so far is
     // not opened: nothing in it could be closer. A search for every hit opens all.
+    //
+    // The spider's legs cast eight short rays a frame side by side, each walking much
+    // the same boxes of the trees down to the same few leaves. So the leaves around a
+    // ray are gathered once, in the walk's order, and kept while the broadphase stays
+    // as it is (`bpVersion`); a ray inside that region tests those leaves alone. A leaf
+    // the ray meets has every box above it met too, so the leaves tested, and the order,
+    // are the walk's.
     void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
         RayWalk walk(from, to, cb);
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        const auto within = [&](const btVector3& a, const btVector3& b) {
+            return a.x() <= b.x() && a.y() <= b.y() && a.z() <= b.z();
+        };
+        if (region.version != bpVersion || !within(region.lo, lo) || !within(hi, region.hi)) {
+            const btVector3 pad(1.5f, 2.0f, 1.5f);
+            gatherRegion(lo - pad, hi + pad);
+        }
         const btScalar length = walk.m_lambda_max;
+        for (const btDbvtNode* leaf : region.leaves) {
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar enter = 1;
+            if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0,
+                            length))
+                continue;
+            // Entered past the closest hit (with room for rounding): skip.
+            if (!cb.all &&
+                enter > cb.m_closestHitFraction * length * btScalar(1.0001) + btScalar(1e-4))
+                continue;
+            if (!walk.process(static_cast<const btBroadphaseProxy*>(leaf->data))) return;
+        }
+    }
+    void gatherRegion(const btVector3& lo, const btVector3& hi) {
+        region.version = bpVersion;
+        region.lo = lo;
+        region.hi = hi;
+        region.leaves.clear();
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
         for (const btDbvt& tree : broadphase.m_sets) {
             if (!tree.m_root) continue;
             rayStack.clear();
@@ -603,20 +647,12 @@ struct PhysicsWorld::Impl {
             while (!rayStack.empty()) {
                 const btDbvtNode* node = rayStack.back();
                 rayStack.pop_back();
-                const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-                btScalar enter = 1;
-                if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0,
-                                length))
-                    continue;
-                // Entered past the closest hit (with room for rounding): skip.
-                if (!cb.all &&
-                    enter > cb.m_closestHitFraction * length * btScalar(1.0001) + btScalar(1e-4))
-                    continue;
+                if (!Intersect(node->volume, box)) continue;
                 if (node->isinternal()) {
                     rayStack.push_back(node->childs[0]);
                     rayStack.push_back(node->childs[1]);
-                } else if (!walk.process(static_cast<const btBroadphaseProxy*>(node->data))) {
-                    return;
+                } else {
+                    region.leaves.push_back(node);
                 }
             }
         }
@@ -846,6 +882,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         world.addCollisionObject(p.object.get(), group, mask);
     }
     touch(e);
+    ++bpVersion;
 }
 
 void PhysicsWorld::Impl::flush(const PhysicsWorld& w, float step) {
@@ -997,6 +1034,7 @@ void PhysicsWorld::rebuild(Object& o) {
 
 void PhysicsWorld::syncTransforms() {
     Impl& m = *impl_;
+    ++m.bpVersion;
     const float step = scene_.engine().time().fixedDeltaTime;
     // One pass: notice edits (those objects are rebuilt below, at their current pose)
     // and push poses in.
@@ -1065,6 +1103,7 @@ void PhysicsWorld::physicsStep(float dt) {
     syncTransforms();
     m.dispatcher.step = m.step;
     m.world.stepSimulation(dt, 0, dt);
+    ++m.bpVersion;
     ++m.step;
     // Poses out: awake dynamic bodies move their objects.
     if (m.movingStale) {

@@ -251,11 +251,59 @@ TEST(Raycast, ClosestHitIsTheNearestOfAllHits) {
             if (!hit) continue;
             ++hits;
             EXPECT_EQ(hit->distance, all[0].distance) << "ray " << r << " of frame " << frame;
-            if (all.size() < 2 || all[1].distance != all[0].distance)
+            if (all.size() < 2 || all[1].distance != all[0].distance) {
                 EXPECT_EQ(hit->collider, all[0].collider);
+            }
         }
     }
     EXPECT_GE(hits, 100);
+}
+
+// Rays cast side by side reuse what they gathered of the broadphase; a shape added,
+// removed, switched off or moved in between is seen by the next ray all the same.
+TEST(Raycast, RaysSideBySideSeeWhatChangedBetweenThem) {
+    PhysicsScene s;
+    s.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    s.step();
+    auto below = [&](float x) {
+        auto hit = s.world->raycast({x, 1.5f, 0}, {0, -1, 0}, 3.0f);
+        return hit ? hit->collider->object().name : std::string("-");
+    };
+    EXPECT_EQ(below(0), "Ground");
+    auto& crate = s.box("Crate", {0.5f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(below(0.5f), "Crate");  // added since the last ray, same frame
+    EXPECT_EQ(below(0), "Ground");
+    crate.setEnabled(false);
+    EXPECT_EQ(below(0.5f), "Ground");
+    crate.setEnabled(true);
+    EXPECT_EQ(below(0.5f), "Crate");
+    // A move by code reaches the physics world with the next step.
+    crate.object().setPosition({-0.5f, 0.25f, 0});
+    s.step();
+    EXPECT_EQ(below(0.5f), "Ground");
+    EXPECT_EQ(below(-0.5f), "Crate");
+    // A kinematic body walking under the rays, step by step.
+    auto& walker = s.sphere("Walker", {-3, 0.3f, 0}, 0.3f);
+    s.body(walker.object(), true, false);
+    auto& runner = s.sphere("Runner", {-9, 0.3f, 8}, 0.3f);
+    s.body(runner.object(), true, false);
+    for (int i = 0; i < 30; ++i) {
+        walker.object().setPosition({-3.0f + 0.2f * float(i), 0.3f, 0});
+        s.step();
+        const float x = walker.object().position().x;
+        EXPECT_EQ(below(x), "Walker") << "step " << i;
+        EXPECT_EQ(below(x + 0.45f), x + 0.45f > -0.75f && x + 0.45f < -0.25f ? "Crate" : "Ground")
+            << "step " << i;
+    }
+    // A body far from every ray so far, put under them by code: seen after the step.
+    walker.object().setPosition({8, 0.3f, 0});
+    runner.object().setPosition({2, 0.3f, 0});
+    EXPECT_EQ(below(2), "Ground");
+    s.step();
+    EXPECT_EQ(below(2), "Runner");
+    crate.object().destroy();
+    s.step();
+    EXPECT_EQ(below(-0.5f), "Ground");
 }
 
 // A caller that keeps its buffer: a steady stream of ray casts allocates nothing.
