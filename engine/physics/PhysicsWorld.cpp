@@ -79,7 +79,8 @@ struct Entry {
     std::vector<Part> parts;
     Vec3 pos{0.0f};  // object pose at the last sync
     Quat rot{1, 0, 0, 0};
-    Vec3 scale{1.0f};  // what the shapes were built for
+    Vec3 scale{1.0f};     // what the shapes were built for
+    uint64_t poseAt = 0;  // the transform clock when pos, rot and scale were read
     int layer = 0;
     uint32_t objectId = 0;
     Kind kind = Kind::Static;
@@ -748,6 +749,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
     Object& o = *e.object;
     readPose(o, e.pos, e.rot);
     e.scale = readScale(o);
+    e.poseAt = Object::transformClock();
     e.layer = clampLayer(o.layer);
     for (auto& s : e.colliders) {
         s.desc = s.collider->shapeDesc();
@@ -1059,8 +1061,16 @@ void PhysicsWorld::syncTransforms() {
         const Object& o = *e.object;
         Vec3 pos;
         Quat rot;
-        readPose(o, pos, rot);
-        bool changed = clampLayer(o.layer) != e.layer || readScale(o) != e.scale ||
+        // An object that nothing up its chain moved since the last read keeps its pose.
+        Vec3 scale = e.scale;
+        if (o.unmovedSince(e.poseAt)) {
+            pos = e.pos;
+            rot = e.rot;
+        } else {
+            readPose(o, pos, rot);
+            scale = readScale(o);
+        }
+        bool changed = clampLayer(o.layer) != e.layer || scale != e.scale ||
                        (e.body && e.body->isKinematic != e.kinematic);
         for (size_t i = 0; i < e.colliders.size() && !changed; ++i) {
             const Slot& s = e.colliders[i];
@@ -1074,6 +1084,7 @@ void PhysicsWorld::syncTransforms() {
         const bool moved = pos != e.pos || rot != e.rot;
         e.pos = pos;
         e.rot = rot;
+        e.poseAt = Object::transformClock();
         if (moved) m.touch(e);
         if (e.rb) {
             m.applyBody(e, gravity_, step, false);
@@ -1120,6 +1131,7 @@ void PhysicsWorld::physicsStep(float dt) {
         o.setPosition(toGlm(t.getOrigin()));
         if (!e.allLocked) o.setRotation(toGlm(t.getRotation()));
         readPose(o, e.pos, e.rot);
+        e.poseAt = Object::transformClock();
     }
 }
 

@@ -306,6 +306,65 @@ TEST(Raycast, RaysSideBySideSeeWhatChangedBetweenThem) {
     EXPECT_EQ(below(-0.5f), "Ground");
 }
 
+// A static collider two levels down follows whatever moves above it, after standing
+// still for a while: its parents' moves, turns and scale reach the physics world.
+TEST(Raycast, ACollidersPlaceFollowsItsParents) {
+    struct Case {
+        const char* name;
+        void (*edit)(eng::Object& grand, eng::Object& parent, eng::Object& own);
+        float x;    // where the box's top now is, along x...
+        float top;  // ...and how high
+    };
+    const Case kCases[] = {
+        {"nothing", [](eng::Object&, eng::Object&, eng::Object&) {}, 2, 1},
+        {"grandparent moved",
+         [](eng::Object& g, eng::Object&, eng::Object&) {
+             g.setPosition({3, 0, 0});
+         },
+         5, 1},
+        {"parent raised",
+         [](eng::Object&, eng::Object& p, eng::Object&) {
+             p.setLocalPosition({0, 1, 0});
+         },
+         2, 2},
+        {"parent turned",
+         [](eng::Object&, eng::Object& p, eng::Object&) {
+             p.setLocalRotation(eng::Quat(glm::radians(eng::Vec3(0, 180, 0))));
+         },
+         -2, 1},
+        {"grandparent scaled",
+         [](eng::Object& g, eng::Object&, eng::Object&) {
+             g.setLocalScale({2, 2, 2});
+         },
+         4, 2},
+        {"own place",
+         [](eng::Object&, eng::Object&, eng::Object& o) {
+             o.setLocalPosition({-1, 0.5f, 0});
+         },
+         -1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        eng::Object& grand = s.object("Grand");
+        eng::Object& parent = s.object("Parent");
+        parent.setParent(&grand, false);
+        auto& box = s.box("Box", {0, 0, 0}, {1, 1, 1});
+        box.object().setParent(&parent, false);
+        box.object().setLocalPosition({2, 0.5f, 0});
+        s.step(5);
+        c.edit(grand, parent, box.object());
+        s.step();
+        auto hit = s.world->raycast({c.x, 10, 0}, {0, -1, 0}, 20.0f);
+        EXPECT_TRUE(hit);
+        if (hit) {
+            EXPECT_NEAR(hit->point.y, c.top, 1e-4f);
+        }
+        // Beside it, nothing.
+        EXPECT_FALSE(s.world->raycast({c.x + 3.5f, 10, 0}, {0, -1, 0}, 20.0f));
+    }
+}
+
 // A caller that keeps its buffer: a steady stream of ray casts allocates nothing.
 TEST(Raycast, RaycastAllIntoAKeptBufferAllocatesNothing) {
     PhysicsScene s;
