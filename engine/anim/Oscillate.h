@@ -28,6 +28,27 @@ class Animator;
 
 class Oscillate : public Component {
     WS_COMPONENT(Oscillate)
+    // Everything the pose depends on, as the frame step saw it.
+    struct Pose {
+        float angle = 0.0f;  // radians
+        float weight = 0.0f;
+        float degrees = 0.0f;
+        Vec3 axis{0.0f};
+        Vec3 move{0.0f};
+        Vec3 lift{0.0f};
+    };
+    // What every frame step reads and writes, first and close together (a level
+    // has well over a hundred of these).
+    Ref<Animator> anim_;
+    float weight_ = 1.0f;  // eases in and out with `whileBool`
+    Pose pending_;         // kept while the write is deferred
+    // Only drawn parts read this object's placement (other Oscillates below write only
+    // their own objects).
+    DrawnOnlyCheck onlyDrawn_;
+    const float* phaseSlot_ = nullptr;
+    const bool* boolSlot_ = nullptr;
+    const Animator* boundTo_ = nullptr;
+
 public:
     Vec3 axis{0, 0, 1};      // local axis of the swing
     float degrees = 0.0f;    // swing amplitude
@@ -46,36 +67,18 @@ public:
     void onDestroy() override;
 
 private:
-    // Everything the pose depends on, as the frame step saw it.
-    struct Pose {
-        float angle = 0.0f;  // radians
-        float weight = 0.0f;
-        float degrees = 0.0f;
-        Vec3 axis{0.0f};
-        Vec3 move{0.0f};
-        Vec3 lift{0.0f};
-    };
     void write(const Pose& pose);
     void writeDeferredPose() override;
 
     Vec3 restPosition_{0.0f};
     Quat restRotation_{1, 0, 0, 0};
-    Ref<Animator> anim_;
-    float weight_ = 1.0f;  // eases in and out with `whileBool`
     Vec3 axisSeen_{0.0f};  // `axis` when unitAxis_ was worked out
     float axisLength_ = 0.0f;
     Vec3 unitAxis_{0.0f};
-    Pose pending_;  // kept while the write is deferred
-    // The animator's parameters as last looked up, with the names they were
-    // looked up by: found again when the animator or a name changes.
-    const Animator* boundTo_ = nullptr;
+    // The names the animator's parameters (phaseSlot_, boolSlot_, of boundTo_)
+    // were looked up by: looked up again when the animator or a name changes.
     std::string boundPhase_, boundBool_;
-    const float* phaseSlot_ = nullptr;
-    const bool* boolSlot_ = nullptr;
     void bind(Animator& a);
-    // Only drawn parts read this object's placement (other Oscillates below write only
-    // their own objects).
-    DrawnOnlyCheck onlyDrawn_;
 };
 
 }  // namespace eng
