@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -54,10 +55,16 @@ void UiSystem::refresh() const {
     rects_.clear();
     rectsEnd_.clear();
     order_.clear();
+    otherCanvas_ = false;
     for (Canvas* c : canvases_) {
         canvasOrder_.push_back(c->sortOrder);
-        walkAll(c->object(), [this](Object& o) {
-            if (RectTransform* rt = o.get<RectTransform>()) rects_.emplace_back(rt, rt->links());
+        walkAll(c->object(), [this, c](Object& o) {
+            if (RectTransform* rt = o.get<RectTransform>()) {
+                rects_.emplace_back(rt, rt->links());
+                const RectTransform::Links& l = rects_.back().second;
+                if ((l.canvas && l.canvas != c) || (l.parentCanvas && l.parentCanvas != c))
+                    otherCanvas_ = true;
+            }
         });
         rectsEnd_.push_back(rects_.size());
         walkShown(c->object(), [this](Object& o) {
@@ -68,6 +75,7 @@ void UiSystem::refresh() const {
         });
     }
     version_ = scene_.treeVersion();
+    ++rebuilds_;
 }
 
 const std::vector<Canvas*>& UiSystem::canvases() const {
@@ -77,17 +85,73 @@ const std::vector<Canvas*>& UiSystem::canvases() const {
 
 void UiSystem::layout() {
     refresh();
-    // Hidden elements are placed too, so they are in place when shown.
-    size_t r = 0;
-    for (size_t i = 0; i < canvases_.size(); ++i) {
+    views_.clear();
+    for (Canvas* c : canvases_) {
         // The list holds root canvases only (see refresh()). Nothing in the pass
         // changes the screen or the canvas's fields: its size is the same for
         // every element under it.
-        Canvas& c = *canvases_[i];
-        RectTransform::CanvasView view{&c, c.placeRoot(), false};
+        RectTransform::CanvasView view{c, c->placeRoot(), false};
         view.portrait = view.size.y > view.size.x;
-        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second, view);
+        views_.push_back(view);
     }
+    place(views_);
+}
+
+void UiSystem::place(const std::vector<RectTransform::CanvasView>& views) {
+    // Hidden elements are placed too, so they are in place when shown.
+    size_t r = 0;
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second, views[i]);
+    // What this pass read, for the next one to compare.
+    passFields_.resize(rects_.size());
+    for (size_t k = 0; k < rects_.size(); ++k) {
+        const RectTransform& rt = *rects_[k].first;
+        passFields_[k] = Fields{rt.anchor, rt.pivot, rt.anchoredPosition, rt.size};
+    }
+    passViews_ = views;
+    passTree_ = scene_.treeVersion();
+    passClock_ = Object::transformClock();
+    passRebuilds_ = rebuilds_;
+    passed_ = true;
+}
+
+namespace {
+bool sameBits(Vec2 a, Vec2 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+bool UiSystem::unchangedSinceLastPass(const std::vector<RectTransform::CanvasView>& views) const {
+    if (!passed_ || otherCanvas_ || passRebuilds_ != rebuilds_ ||
+        passTree_ != scene_.treeVersion() || passClock_ != Object::transformClock() ||
+        passViews_.size() != views.size() || passFields_.size() != rects_.size())
+        return false;
+    for (size_t i = 0; i < views.size(); ++i)
+        if (views[i].canvas != passViews_[i].canvas ||
+            !sameBits(views[i].size, passViews_[i].size) ||
+            views[i].portrait != passViews_[i].portrait)
+            return false;
+    for (size_t k = 0; k < rects_.size(); ++k) {
+        const RectTransform& rt = *rects_[k].first;
+        const Fields& f = passFields_[k];
+        if (!sameBits(rt.anchor, f.anchor) || !sameBits(rt.pivot, f.pivot) ||
+            !sameBits(rt.anchoredPosition, f.anchoredPosition) || !sameBits(rt.size, f.size))
+            return false;
+    }
+    return true;
+}
+
+void UiSystem::layoutIfChanged() {
+    refresh();
+    views_.clear();
+    for (Canvas* c : canvases_) {
+        RectTransform::CanvasView view{c, c->placeRoot(), false};
+        view.portrait = view.size.y > view.size.x;
+        views_.push_back(view);
+    }
+    // placeRoot() above left the canvases where they were, or the clock moved on.
+    if (unchangedSinceLastPass(views_)) return;
+    place(views_);
 }
 
 const std::vector<Graphic*>& UiSystem::drawOrder() const {
@@ -123,7 +187,7 @@ void UiSystem::deliver(const Ref<Component>& target, F&& f) {
 
 void UiSystem::input() {
     endLostDrags();
-    layout();
+    layoutIfChanged();
     // A copy: a handler may inject input, which only lands in the next frame anyway.
     // The buffer is kept, so a frame with events allocates nothing once it has grown.
     events_ = scene_.engine().service<Input>().frameEvents();

@@ -22,7 +22,7 @@ public:
     ~UiSystem() override;  // where PointerInput is complete
 
     void input() override;
-    void afterFrame() override { layout(); }
+    void afterFrame() override { layoutIfChanged(); }
 
     // Places every canvas and element now.
     void layout();
@@ -53,6 +53,13 @@ private:
 
     // Brings the cached lists up to date with the tree.
     void refresh() const;
+    // A pass over the same inputs as the last one changes nothing: the frame's
+    // passes skip it when nothing the layout reads changed since that pass ended
+    // (the tree, any placement, a canvas's size or orientation, an element's
+    // anchor, pivot, position or size).
+    void layoutIfChanged();
+    void place(const std::vector<RectTransform::CanvasView>& views);
+    bool unchangedSinceLastPass(const std::vector<RectTransform::CanvasView>& views) const;
 
     Scene& scene_;
     std::vector<Track> tracks_;
@@ -65,6 +72,19 @@ private:
     mutable std::vector<size_t> rectsEnd_;  // per canvas: where its rect transforms end
     mutable std::vector<Graphic*> order_;
     mutable uint64_t version_ = 0;
+    mutable uint64_t rebuilds_ = 0;  // times refresh() rebuilt the lists
+    // Some element reads a root canvas other than the one it is laid out under:
+    // every pass is done in full.
+    mutable bool otherCanvas_ = false;
+
+    // What the last pass read, as it ended.
+    struct Fields {
+        Vec2 anchor, pivot, anchoredPosition, size;
+    };
+    std::vector<Fields> passFields_;  // per entry of rects_
+    std::vector<RectTransform::CanvasView> passViews_, views_;
+    uint64_t passTree_ = 0, passClock_ = 0, passRebuilds_ = 0;
+    bool passed_ = false;
 };
 
 }  // namespace eng

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "UiFixture.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/ui/PortraitLayout.h"
 
 namespace {
@@ -16,6 +18,24 @@ using uitest::UiWorld;
 Vec2 xy(const eng::Object& o) {
     return Vec2(o.position());
 }
+
+}  // namespace
+
+namespace uitest {
+// Reads where an element is from its frame step: after the input step's layout
+// pass, before the after-frame one.
+struct PositionProbe : eng::Component {
+    WS_COMPONENT(PositionProbe)
+public:
+    eng::Object* watched = nullptr;
+    Vec2 seen{-1.0f};
+    void onFrame() override { seen = Vec2(watched->position()); }
+};
+void PositionProbe::describe(eng::TypeBuilder<PositionProbe>&) {}
+WS_COMPONENT_IMPL(PositionProbe)
+}  // namespace uitest
+
+namespace {
 
 TEST(Canvas, ScaleFactorByMode) {
     struct Case {
@@ -216,6 +236,55 @@ TEST(RectTransform, PlacedAtCreationBeforeAnyFrame) {
     // An element copied from a template is placed inside the copy call as well.
     eng::Object& copy = w.scene->instantiate(e, &w.canvas->object());
     EXPECT_EQ(xy(copy), Vec2(740, 360));
+}
+
+// The input step lays out again only when something it reads changed since the
+// last pass; whatever changed between frames, the frame steps see it placed.
+TEST(RectTransform, WhatChangesBetweenFramesIsPlacedBeforeTheFrameSteps) {
+    struct Case {
+        const char* name;
+        std::function<void(UiWorld&, eng::Object& panel, eng::Object& badge)> change;
+        Vec2 seen;
+    };
+    auto rect = [](eng::Object& o) -> eng::RectTransform& { return *o.get<eng::RectTransform>(); };
+    const Case cases[] = {
+        {"nothing", [](UiWorld&, eng::Object&, eng::Object&) {}, Vec2(300, 200)},
+        {"its position",
+         [&](UiWorld&, eng::Object&, eng::Object& b) { rect(b).anchoredPosition = Vec2(5, 0); },
+         Vec2(305, 200)},
+        {"its anchor", [&](UiWorld&, eng::Object&, eng::Object& b) { rect(b).anchor = Vec2(0, 1); },
+         Vec2(100, 200)},
+        {"its parent's size",
+         [&](UiWorld&, eng::Object& p, eng::Object&) { rect(p).size = Vec2(100, 100); },
+         Vec2(200, 200)},
+        {"its parent's pivot",
+         [&](UiWorld&, eng::Object& p, eng::Object&) { rect(p).pivot = Vec2(1, 1); },
+         Vec2(100, 100)},
+        {"the screen",
+         [](UiWorld& w, eng::Object&, eng::Object&) {
+             w.engine.service<eng::Screen>().setSize(2560, 1440);  // scale 2
+         },
+         Vec2(600, 400)},
+        {"moved by code",
+         [](UiWorld&, eng::Object&, eng::Object& b) { b.setLocalPosition(Vec3(50, 50, 0)); },
+         Vec2(150, 150)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w(1280, 720);
+        eng::Object& panel =
+            w.element("P", nullptr, Vec2(0, 0), Vec2(0, 0), Vec2(100, 100), Vec2(200, 100));
+        eng::Object& badge = w.element("B", &panel, Vec2(1, 1), Vec2(0.5f), Vec2(0), Vec2(10));
+        auto& probe = w.scene->create("Probe").add<uitest::PositionProbe>();
+        probe.watched = &badge;
+        for (int i = 0; i < 3; ++i) w.frame();  // nothing changes any more
+        EXPECT_EQ(probe.seen, Vec2(300, 200));
+        c.change(w, panel, badge);
+        w.frame();
+        EXPECT_EQ(probe.seen, c.seen);
+        w.frame();
+        EXPECT_EQ(probe.seen, c.seen);  // and it stays
+    }
 }
 
 }  // namespace
