@@ -46,19 +46,19 @@ void Animator::findConditionSlots() {
             void* slot = nullptr;
             switch (c.kind) {
                 case K::Trigger:
-                    slot = &triggers_.try_emplace(c.parameter, false).first->second;
+                    slot = triggers_.slot(c.parameter);
                     break;
                 case K::Bool:
-                    slot = &bools_[c.parameter];
+                    slot = bools_.slot(c.parameter);
                     break;
                 case K::FloatGreater:
                 case K::FloatLess:
-                    slot = &floats_[c.parameter];
+                    slot = floats_.slot(c.parameter);
                     break;
                 case K::IntEquals:
                 case K::IntGreater:
                 case K::IntLess:
-                    slot = &ints_[c.parameter];
+                    slot = ints_.slot(c.parameter);
                     break;
             }
             conditionSlots_.push_back(slot);
@@ -71,22 +71,22 @@ void Animator::onEnable() {
 }
 
 float Animator::getFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
+    const float* v = floats_.find(name);
+    return v ? *v : 0.0f;
 }
 
 int Animator::getInt(const std::string& name) const {
-    auto it = ints_.find(name);
-    return it == ints_.end() ? 0 : it->second;
+    const int* v = ints_.find(name);
+    return v ? *v : 0;
 }
 
 bool Animator::getBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+    const bool* v = bools_.find(name);
+    return v && *v;
 }
 
 void Animator::setTrigger(const std::string& name) {
-    triggers_[name] = true;
+    *triggers_.slot(name) = true;
     ++triggerCounts_[name];
 }
 

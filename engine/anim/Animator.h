@@ -18,6 +18,7 @@
 // AnimatorController.h). The default state entered at creation runs no events.
 //
 // Without a controller, play(name) sets the state (and pose) by name alone.
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,25 +35,25 @@ public:
     std::string controller;
     float speed = 1.0f;  // playback speed of every state
 
-    void setFloat(const std::string& name, float v) { floats_[name] = v; }
+    void setFloat(const std::string& name, float v) { *floats_.slot(name) = v; }
     float getFloat(const std::string& name) const;
-    void setInt(const std::string& name, int v) { ints_[name] = v; }
+    void setInt(const std::string& name, int v) { *ints_.slot(name) = v; }
     int getInt(const std::string& name) const;
-    void setBool(const std::string& name, bool v) { bools_[name] = v; }
+    void setBool(const std::string& name, bool v) { *bools_.slot(name) = v; }
     bool getBool(const std::string& name) const;
     // Where a parameter's value lives, for a reader that asks every frame: it
     // keeps the pointer instead of looking the name up. A parameter never set
     // is made here, reading 0 / false as before. Good while the animator lives
     // (parameters are never removed).
-    const float* floatSlot(const std::string& name) { return &floats_[name]; }
-    const bool* boolSlot(const std::string& name) { return &bools_[name]; }
+    const float* floatSlot(const std::string& name) { return floats_.slot(name); }
+    const bool* boolSlot(const std::string& name) { return bools_.slot(name); }
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name) {
-        if (auto it = triggers_.find(name); it != triggers_.end()) it->second = false;
+        if (bool* t = triggers_.find(name)) *t = false;
     }
     bool getTrigger(const std::string& name) const {
-        auto it = triggers_.find(name);
-        return it != triggers_.end() && it->second;
+        const bool* t = triggers_.find(name);
+        return t && *t;
     }
     // How many times setTrigger(name) was called (for tests and traces).
     int triggerCount(const std::string& name) const;
@@ -86,10 +87,27 @@ private:
     void fire(const std::string& op);
 
     std::shared_ptr<const AnimatorController> asset_;
-    std::unordered_map<std::string, float> floats_;
-    std::unordered_map<std::string, int> ints_;
-    std::unordered_map<std::string, bool> bools_;
-    std::unordered_map<std::string, bool> triggers_;  // set ones read true
+    // Parameters of one kind: their values side by side (read every frame by the
+    // transitions), found by name through the map. A new one is added at the end
+    // of the deque, which leaves every value already there in place.
+    template <class V>
+    struct Params {
+        std::unordered_map<std::string, V*> at;
+        std::deque<V> values;
+        V* slot(const std::string& name) {
+            auto [it, made] = at.try_emplace(name, nullptr);
+            if (made) it->second = &values.emplace_back();
+            return it->second;
+        }
+        V* find(const std::string& name) const {
+            auto it = at.find(name);
+            return it == at.end() ? nullptr : it->second;
+        }
+    };
+    Params<float> floats_;
+    Params<int> ints_;
+    Params<bool> bools_;
+    Params<bool> triggers_;  // set ones read true
     // For each transition of the controller in order, where each condition's
     // parameter lives (they are never removed), so the transitions checked
     // every frame look no name up; transitionSlots_[i] is transition i's first.
