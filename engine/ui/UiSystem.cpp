@@ -83,7 +83,7 @@ const std::vector<Canvas*>& UiSystem::canvases() const {
     return canvases_;
 }
 
-void UiSystem::layout() {
+void UiSystem::placeCanvases() {
     refresh();
     views_.clear();
     for (Canvas* c : canvases_) {
@@ -94,6 +94,10 @@ void UiSystem::layout() {
         view.portrait = view.size.y > view.size.x;
         views_.push_back(view);
     }
+}
+
+void UiSystem::layout() {
+    placeCanvases();
     place(views_);
 }
 
@@ -142,14 +146,8 @@ bool UiSystem::unchangedSinceLastPass(const std::vector<RectTransform::CanvasVie
 }
 
 void UiSystem::layoutIfChanged() {
-    refresh();
-    views_.clear();
-    for (Canvas* c : canvases_) {
-        RectTransform::CanvasView view{c, c->placeRoot(), false};
-        view.portrait = view.size.y > view.size.x;
-        views_.push_back(view);
-    }
-    // placeRoot() above left the canvases where they were, or the clock moved on.
+    // placeCanvases() leaves the canvases where they were, or the clock moves on.
+    placeCanvases();
     if (unchangedSinceLastPass(views_)) return;
     place(views_);
 }

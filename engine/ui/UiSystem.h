@@ -58,6 +58,7 @@ private:
     // (the tree, any placement, a canvas's size or orientation, an element's
     // anchor, pivot, position or size).
     void layoutIfChanged();
+    void placeCanvases();  // into views_
     void place(const std::vector<RectTransform::CanvasView>& views);
     bool unchangedSinceLastPass(const std::vector<RectTransform::CanvasView>& views) const;
 
