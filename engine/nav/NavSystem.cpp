@@ -101,6 +101,15 @@ void NavGeometry::addCarve(const Mat4& m, Vec3 center, Vec3 size) {
 
 // ---- the system ----
 
+namespace {
+
+void setFlag(dtCrowdAgentParams& p, unsigned char flag, bool on) {
+    p.updateFlags =
+        on ? (unsigned char)(p.updateFlags | flag) : (unsigned char)(p.updateFlags & ~flag);
+}
+
+}  // namespace
+
 NavSystem::NavSystem(Scene& scene) : scene_(scene), filter_(std::make_unique<dtQueryFilter>()) {
     filter_->setIncludeFlags(kWalkFlag);
     filter_->setExcludeFlags(0);
@@ -508,6 +517,7 @@ void NavSystem::addAgent(NavAgent& a) {
     a.appliedType_ = a.agentType;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
+    a.avoids_ = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
     a.tailValid_ = false;
     byIndex_[size_t(idx)] = &a;
     if (a.requestPending_) requestTarget(a);
@@ -647,6 +657,7 @@ void NavSystem::applyParams(NavAgent& a, bool force) {
     // the same (its desired velocity is zero too), so avoidance is off until it goes on.
     if (speed == 0.0f) p.updateFlags &= (unsigned char)~DT_CROWD_OBSTACLE_AVOIDANCE;
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
+    a.avoids_ = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
     a.appliedSpeed_ = speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedType_ = a.agentType;
@@ -659,10 +670,53 @@ void NavSystem::frame() {
     step(scene_.engine().time().deltaTime);
 }
 
+void NavSystem::chooseAvoidance() {
+    // Detour's avoidance samples velocities around the desired one and scores each
+    // against the neighbours and walls it was given. With none of either, every score
+    // is only the distance to the desired and the current velocity, and the sampling
+    // ends on a rounding of the desired velocity; so an agent in the open takes its
+    // desired velocity as it is and skips the sampling. In the open means: no other
+    // agent within its collision query range (from the positions the update starts
+    // with; the update's own neighbour test also asks for overlapping heights), and
+    // no wall segment of its local boundary faces it (the update adds only those).
+    active_.clear();
+    for (int i = 0; i < crowd_->getAgentCount(); ++i)
+        if (byIndex_[size_t(i)] && crowd_->getAgent(i)->active) active_.push_back(i);
+    for (int i : active_) {
+        dtCrowdAgent* ag = crowd_->getEditableAgent(i);
+        const NavAgent& a = *byIndex_[size_t(i)];
+        if (a.avoids_ && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+            dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) >
+                dtSqr(ag->params.collisionQueryRange * 0.25f)) {
+            // The wall query the update would make now, with the same inputs, made
+            // here so that its walls are known; the update then finds it fresh.
+            ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos,
+                                ag->params.collisionQueryRange,
+                                const_cast<dtNavMeshQuery*>(crowd_->getNavMeshQuery()),
+                                crowd_->getFilter(ag->params.queryFilterType));
+        }
+        bool open = a.avoids_;
+        for (int k = 0; k < ag->boundary.getSegmentCount() && open; ++k) {
+            const float* seg = ag->boundary.getSegment(k);
+            open = dtTriArea2D(ag->npos, seg, seg + 3) < 0.0f;
+        }
+        const float range2 = dtSqr(ag->params.collisionQueryRange);
+        for (size_t j = 0; j < active_.size() && open; ++j) {
+            if (active_[j] == i) continue;
+            const float* q = crowd_->getAgent(active_[j])->npos;
+            const float dx = ag->npos[0] - q[0];
+            const float dz = ag->npos[2] - q[2];
+            open = dx * dx + dz * dz > range2;
+        }
+        setFlag(ag->params, DT_CROWD_OBSTACLE_AVOIDANCE, a.avoids_ && !open);
+    }
+}
+
 void NavSystem::step(float dt) {
     if (!crowd_) return;
     for (NavAgent* a : agents_)
         if (a->crowdIndex_ >= 0) applyParams(*a, false);
+    chooseAvoidance();
     if (dt > 0) crowd_->update(dt, nullptr);
     for (NavAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;

@@ -14,6 +14,7 @@
 // most NavMeshSettings::maxAgents agents; an agent beyond that stays out of it
 // (isOnNavMesh() false) and is reported once on stderr. Detour's crowd costs every
 // slot it has each update, so it starts small and grows as agents join.
+// Avoidance is sampled only on the updates where a neighbour or a wall is near.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,6 +147,8 @@ private:
     dtCrowdAgentParams paramsFor(const NavAgent& a) const;
     dtCrowd* makeCrowd(int slots) const;
     bool growCrowd();
+    // Before each update: which agents sample avoidance.
+    void chooseAvoidance();
 
     Scene& scene_;
     dtNavMesh* mesh_ = nullptr;
@@ -162,6 +165,7 @@ private:
     std::vector<NavCrowdType> types_;
     std::vector<NavAgent*> agents_;   // every enabled agent, in or out of the crowd
     std::vector<NavAgent*> byIndex_;  // crowd index -> agent
+    std::vector<int> active_;         // crowd indices in use, this update
 };
 
 // The navigation of `scene`.

@@ -116,17 +116,22 @@ TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     w.frames(120);
     EXPECT_LT(glm::distance(a.object().position(), held), 1e-3f);
     EXPECT_TRUE(a.hasPath());  // keeps its path
-    // Held, it samples no velocities; released, it avoids others again as its type says.
+    // Held, it samples no velocities, even with another agent beside it; released, it
+    // avoids others again as its type says.
+    auto& near = w.agent(held + eng::Vec3(0, 0, 1.0f), "Beside");
+    w.frames(1);
     const dtCrowdAgent* ag = w.nav().crowdAgent(a);
     ASSERT_NE(ag, nullptr);
     const unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
                                 DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
                                 DT_CROWD_OPTIMIZE_TOPO;
-    EXPECT_EQ(ag->params.updateFlags, flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
+    auto applied = [&] { return ag->params.updateFlags; };
+    EXPECT_EQ(applied(), flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
     a.setStopped(false);
     w.frames(1);
-    EXPECT_EQ(ag->params.updateFlags, flags);
+    EXPECT_EQ(applied(), flags);
     EXPECT_GT(ag->params.maxSpeed, 0.0f);
+    near.object().destroy();
     w.frames(60 * 5);
     EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(5, 0, 0)), 0.2f);
 }
@@ -427,4 +432,110 @@ TEST(Navigation, AGrowingCrowdWalksLikeOneBuiltLarge) {
     }
     // Moving, not standing: every agent has left its start.
     EXPECT_GT(glm::length(grown[0] - eng::Vec3(-8, 0, 6)), 2.0f);
+}
+
+namespace {
+
+// The prey's crowd type of the levels: low-quality avoidance, no separation, neighbours
+// and walls looked for within 4 radii.
+eng::NavAgentType& preyType(NavWorld& w) {
+    auto& t = w.scene->create("Types").add<eng::NavAgentType>();
+    t.typeName = "Prey";
+    t.avoidanceQuality = 0;
+    t.separation = false;
+    t.collisionQueryRange = 4;
+    t.pathOptimizationRange = 10;
+    return t;
+}
+
+bool samples(const eng::NavSystem& nav, const eng::NavAgent& a) {
+    const dtCrowdAgent* ag = nav.crowdAgent(a);
+    return ag && (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+}
+
+}  // namespace
+
+// Avoidance is sampled on the updates where a neighbour or a wall is within the agent's
+// collision query range, and skipped in the open.
+TEST(Navigation, AvoidanceIsSampledOnlyWithANeighbourOrAWallNear) {
+    struct Case {
+        const char* what;
+        eng::Vec3 from, to;
+        bool withNeighbour;  // a second agent walking beside, 0.8 apart
+        bool sampled;
+    };
+    const Case cases[] = {
+        {"alone in the open", {-3, 0, -6}, {3, 0, -6}, false, false},
+        {"alone along the wall", {-3, 0, -1.0f}, {3, 0, -1.0f}, false, true},
+        {"beside another", {-3, 0, -6}, {3, 0, -6}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavWorld w;
+        preyType(w);
+        auto& a = w.agent(c.from);
+        a.agentType = "Prey";
+        eng::NavAgent* b = nullptr;
+        if (c.withNeighbour) {
+            b = &w.agent(c.from + eng::Vec3(0, 0, 0.8f), "Neighbour");
+            b->agentType = "Prey";
+        }
+        w.frames(1);
+        a.setDestination(c.to);
+        if (b) b->setDestination(c.to + eng::Vec3(0, 0, 0.8f));
+        for (int i = 0; i < 40; ++i) {
+            w.frames(1);
+            ASSERT_EQ(samples(w.nav(), a), c.sampled) << "frame " << i;
+        }
+        EXPECT_GT(glm::length(a.velocity()), 1.0f);  // walking all along
+    }
+}
+
+// In the open the skipped sampling changes nothing a player could see: the agent walks
+// the path Detour's own crowd walks with avoidance sampled every update.
+TEST(Navigation, InTheOpenAnAgentWalksAsWithAvoidanceSampled) {
+    NavWorld w(false);
+    preyType(w);
+    auto& a = w.agent({-5, 0, -3});
+    a.agentType = "Prey";
+    w.frames(1);
+    const eng::Vec3 goal(5, 0, 2);
+    a.setDestination(goal);
+
+    dtCrowd* raw = dtAllocCrowd();
+    ASSERT_TRUE(raw->init(4, 0.5f, w.nav().detourMesh()));
+    dtObstacleAvoidanceParams op = *raw->getObstacleAvoidanceParams(0);
+    op.velBias = 0.5f;
+    op.adaptiveDivs = 5;
+    op.adaptiveRings = 2;
+    op.adaptiveDepth = 1;
+    raw->setObstacleAvoidanceParams(0, &op);
+    dtCrowdAgentParams p = w.nav().crowdAgent(a)->params;
+    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS;
+    const int idx = raw->addAgent(w.nav().crowdAgent(a)->npos, &p);
+    ASSERT_EQ(idx, 0);
+    const float ext[3] = {1, 2, 1};
+    dtPolyRef ref = 0;
+    float target[3];
+    raw->getNavMeshQuery()->findNearestPoly(&goal.x, ext, raw->getFilter(0), &ref, target);
+    ASSERT_TRUE(raw->requestMoveTarget(idx, ref, target));
+
+    // Walking at full speed the two agree to the last tenth of a millimetre; braking
+    // at the goal the sampled one only approximates the slowing desired velocity, and
+    // both come to rest at the same place.
+    float walking = 0;
+    eng::Vec3 rawAt;
+    for (int i = 0; i < 60 * 6; ++i) {
+        w.frames(1);
+        raw->update(kFrame, nullptr);
+        const float* q = raw->getAgent(idx)->npos;
+        rawAt = eng::Vec3(q[0], q[1], q[2]);
+        if (glm::distance(rawAt, goal) > 1.0f)
+            walking = std::max(walking, glm::distance(a.nextPosition(), rawAt));
+        EXPECT_FALSE(samples(w.nav(), a));
+    }
+    EXPECT_LT(walking, 1e-4f);
+    EXPECT_LT(glm::distance(a.nextPosition(), rawAt), 0.01f);
+    EXPECT_LT(glm::distance(a.nextPosition(), goal), 0.1f);
+    dtFreeCrowd(raw);
 }
