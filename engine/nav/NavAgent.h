@@ -84,9 +84,10 @@ private:
     // Parameters as last given to the crowd.
     float appliedSpeed_ = -1.0f, appliedAcceleration_ = -1.0f;
     float appliedRadius_ = -1.0f, appliedHeight_ = -1.0f;
-    // Its parameters ask for obstacle avoidance (sampled only on the updates with a
-    // neighbour or a wall near).
+    // What its parameters ask for: obstacle avoidance (sampled only on the updates with
+    // a neighbour or a wall near) and visibility shortcuts (one update in four).
     bool avoids_ = false;
+    bool shortcuts_ = false;
     std::string appliedType_;
     // Remaining distance: the path's length after its first corner, refreshed
     // when the corridor changes; the walk to the first corner is added live.

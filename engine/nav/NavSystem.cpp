@@ -518,6 +518,7 @@ void NavSystem::addAgent(NavAgent& a) {
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
     a.avoids_ = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+    a.shortcuts_ = (p.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
     a.tailValid_ = false;
     byIndex_[size_t(idx)] = &a;
     if (a.requestPending_) requestTarget(a);
@@ -658,6 +659,7 @@ void NavSystem::applyParams(NavAgent& a, bool force) {
     if (speed == 0.0f) p.updateFlags &= (unsigned char)~DT_CROWD_OBSTACLE_AVOIDANCE;
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.avoids_ = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+    a.shortcuts_ = (p.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
     a.appliedSpeed_ = speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedType_ = a.agentType;
@@ -670,7 +672,7 @@ void NavSystem::frame() {
     step(scene_.engine().time().deltaTime);
 }
 
-void NavSystem::chooseAvoidance() {
+void NavSystem::chooseUpdateWork() {
     // Detour's avoidance samples velocities around the desired one and scores each
     // against the neighbours and walls it was given. With none of either, every score
     // is only the distance to the desired and the current velocity, and the sampling
@@ -709,6 +711,11 @@ void NavSystem::chooseAvoidance() {
             open = dx * dx + dz * dz > range2;
         }
         setFlag(ag->params, DT_CROWD_OBSTACLE_AVOIDANCE, a.avoids_ && !open);
+        // Shortening the corridor to the farthest corner in sight (a ray cast over the
+        // mesh each time): one update in four per agent, staggered over the agents,
+        // which is a few centimetres of walking. Detour leaves its rate to the game.
+        setFlag(ag->params, DT_CROWD_OPTIMIZE_VIS,
+                a.shortcuts_ && (updates_ + unsigned(i)) % kShortcutEvery == 0);
     }
 }
 
@@ -716,8 +723,11 @@ void NavSystem::step(float dt) {
     if (!crowd_) return;
     for (NavAgent* a : agents_)
         if (a->crowdIndex_ >= 0) applyParams(*a, false);
-    chooseAvoidance();
-    if (dt > 0) crowd_->update(dt, nullptr);
+    chooseUpdateWork();
+    if (dt > 0) {
+        crowd_->update(dt, nullptr);
+        ++updates_;
+    }
     for (NavAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);

@@ -14,7 +14,9 @@
 // most NavMeshSettings::maxAgents agents; an agent beyond that stays out of it
 // (isOnNavMesh() false) and is reported once on stderr. Detour's crowd costs every
 // slot it has each update, so it starts small and grows as agents join.
-// Avoidance is sampled only on the updates where a neighbour or a wall is near.
+// Before each update the system chooses per agent what the update does: avoidance
+// is sampled only with a neighbour or a wall near, and the corridor is shortened
+// to the farthest corner in sight one update in four.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,8 +149,8 @@ private:
     dtCrowdAgentParams paramsFor(const NavAgent& a) const;
     dtCrowd* makeCrowd(int slots) const;
     bool growCrowd();
-    // Before each update: which agents sample avoidance.
-    void chooseAvoidance();
+    // Before each update: which agents sample avoidance and shorten their corridor.
+    void chooseUpdateWork();
 
     Scene& scene_;
     dtNavMesh* mesh_ = nullptr;
@@ -166,6 +168,9 @@ private:
     std::vector<NavAgent*> agents_;   // every enabled agent, in or out of the crowd
     std::vector<NavAgent*> byIndex_;  // crowd index -> agent
     std::vector<int> active_;         // crowd indices in use, this update
+    unsigned updates_ = 0;            // crowd updates so far
+    // Updates per visibility shortcut of an agent.
+    static constexpr unsigned kShortcutEvery = 4;
 };
 
 // The navigation of `scene`.

@@ -117,15 +117,14 @@ TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     EXPECT_LT(glm::distance(a.object().position(), held), 1e-3f);
     EXPECT_TRUE(a.hasPath());  // keeps its path
     // Held, it samples no velocities, even with another agent beside it; released, it
-    // avoids others again as its type says.
+    // avoids others again as its type says. (The visibility shortcut has its own rate.)
     auto& near = w.agent(held + eng::Vec3(0, 0, 1.0f), "Beside");
     w.frames(1);
     const dtCrowdAgent* ag = w.nav().crowdAgent(a);
     ASSERT_NE(ag, nullptr);
     const unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                                DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                                DT_CROWD_OPTIMIZE_TOPO;
-    auto applied = [&] { return ag->params.updateFlags; };
+                                DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
+    auto applied = [&] { return ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS; };
     EXPECT_EQ(applied(), flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
     a.setStopped(false);
     w.frames(1);
@@ -538,4 +537,31 @@ TEST(Navigation, InTheOpenAnAgentWalksAsWithAvoidanceSampled) {
     EXPECT_LT(glm::distance(a.nextPosition(), rawAt), 0.01f);
     EXPECT_LT(glm::distance(a.nextPosition(), goal), 0.1f);
     dtFreeCrowd(raw);
+}
+
+// Shortening the corridor to what the agent can see is done one update in four for each
+// agent (turns in tens of centimetres of walking), and never for types that ask for none.
+TEST(Navigation, VisibilityShortcutsRunOneUpdateInFour) {
+    NavWorld w;
+    auto& lazy = preyType(w);
+    lazy.typeName = "Lazy";
+    lazy.optimizeVisibility = false;
+    auto& a = w.agent({-3, 0, -6});
+    auto& b = w.agent({3, 0, -6}, "Lazy");
+    b.agentType = "Lazy";
+    w.frames(1);
+    a.setDestination({3, 0, 6});
+    b.setDestination({-3, 0, 6});
+    int on = 0, lazyOn = 0;
+    for (int i = 0; i < 40; ++i) {
+        w.frames(1);
+        on += (w.nav().crowdAgent(a)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
+        lazyOn += (w.nav().crowdAgent(b)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
+    }
+    EXPECT_EQ(on, 10);
+    EXPECT_EQ(lazyOn, 0);
+    // Both still walk round the wall to the far side.
+    w.frames(60 * 10);
+    EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(3, 0, 6)), 0.2f);
+    EXPECT_LT(glm::distance(b.object().position(), eng::Vec3(-3, 0, 6)), 0.2f);
 }
