@@ -681,10 +681,17 @@ void NavSystem::chooseUpdateWork() {
     // agent within its collision query range (from the positions the update starts
     // with; the update's own neighbour test also asks for overlapping heights), and
     // no wall segment of its local boundary faces it (the update adds only those).
-    active_.clear();
-    for (int i = 0; i < crowd_->getAgentCount(); ++i)
-        if (byIndex_[size_t(i)] && crowd_->getAgent(i)->active) active_.push_back(i);
-    for (int i : active_) {
+    // The agents sorted by x: the ones within a range of an agent are a run of them.
+    byX_.clear();
+    for (int i = 0; i < crowd_->getAgentCount(); ++i) {
+        const dtCrowdAgent* ag = crowd_->getAgent(i);
+        if (byIndex_[size_t(i)] && ag->active) byX_.push_back({ag->npos[0], ag->npos[2], i});
+    }
+    std::sort(byX_.begin(), byX_.end(), [](const Spot& a, const Spot& b) {
+        return a.x < b.x || (a.x == b.x && a.index < b.index);
+    });
+    for (const Spot& spot : byX_) {
+        const int i = spot.index;
         dtCrowdAgent* ag = crowd_->getEditableAgent(i);
         const NavAgent& a = *byIndex_[size_t(i)];
         if (a.avoids_ && ag->state == DT_CROWDAGENT_STATE_WALKING &&
@@ -702,13 +709,14 @@ void NavSystem::chooseUpdateWork() {
             const float* seg = ag->boundary.getSegment(k);
             open = dtTriArea2D(ag->npos, seg, seg + 3) < 0.0f;
         }
-        const float range2 = dtSqr(ag->params.collisionQueryRange);
-        for (size_t j = 0; j < active_.size() && open; ++j) {
-            if (active_[j] == i) continue;
-            const float* q = crowd_->getAgent(active_[j])->npos;
-            const float dx = ag->npos[0] - q[0];
-            const float dz = ag->npos[2] - q[2];
-            open = dx * dx + dz * dz > range2;
+        const float range = ag->params.collisionQueryRange;
+        auto near = std::lower_bound(byX_.begin(), byX_.end(), ag->npos[0] - range,
+                                     [](const Spot& p, float x) { return p.x < x; });
+        for (; open && near != byX_.end() && near->x <= ag->npos[0] + range; ++near) {
+            if (near->index == i) continue;
+            const float dx = ag->npos[0] - near->x;
+            const float dz = ag->npos[2] - near->z;
+            open = dx * dx + dz * dz > range * range;
         }
         setFlag(ag->params, DT_CROWD_OBSTACLE_AVOIDANCE, a.avoids_ && !open);
         // Shortening the corridor to the farthest corner in sight (a ray cast over the

@@ -167,8 +167,12 @@ private:
     std::vector<NavCrowdType> types_;
     std::vector<NavAgent*> agents_;   // every enabled agent, in or out of the crowd
     std::vector<NavAgent*> byIndex_;  // crowd index -> agent
-    std::vector<int> active_;         // crowd indices in use, this update
-    unsigned updates_ = 0;            // crowd updates so far
+    struct Spot {
+        float x, z;
+        int index;
+    };
+    std::vector<Spot> byX_;  // the agents in the crowd this update, by x
+    unsigned updates_ = 0;   // crowd updates so far
     // Updates per visibility shortcut of an agent.
     static constexpr unsigned kShortcutEvery = 4;
 };

@@ -460,13 +460,17 @@ TEST(Navigation, AvoidanceIsSampledOnlyWithANeighbourOrAWallNear) {
     struct Case {
         const char* what;
         eng::Vec3 from, to;
-        bool withNeighbour;  // a second agent walking beside, 0.8 apart
+        bool withNeighbour;  // a second agent walking the same way, `offset` from it
+        eng::Vec3 offset;
+        float neighbourSpeed;  // 0: the same as the agent's
         bool sampled;
     };
     const Case cases[] = {
-        {"alone in the open", {-3, 0, -6}, {3, 0, -6}, false, false},
-        {"alone along the wall", {-3, 0, -1.0f}, {3, 0, -1.0f}, false, true},
-        {"beside another", {-3, 0, -6}, {3, 0, -6}, true, true},
+        {"alone in the open", {-3, 0, -6}, {3, 0, -6}, false, {}, 0, false},
+        {"alone along the wall", {-3, 0, -1.0f}, {3, 0, -1.0f}, false, {}, 0, true},
+        {"beside another", {-3, 0, -6}, {3, 0, -6}, true, {0, 0, 0.8f}, 0, true},
+        {"following a slower one", {-3, 0, -6}, {3, 0, -6}, true, {0.9f, 0, 0}, 1.0f, true},
+        {"another beyond the range", {-3, 0, -6}, {3, 0, -6}, true, {0.6f, 0, 1.6f}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,15 +480,19 @@ TEST(Navigation, AvoidanceIsSampledOnlyWithANeighbourOrAWallNear) {
         a.agentType = "Prey";
         eng::NavAgent* b = nullptr;
         if (c.withNeighbour) {
-            b = &w.agent(c.from + eng::Vec3(0, 0, 0.8f), "Neighbour");
+            b = &w.agent(c.from + c.offset, "Neighbour");
             b->agentType = "Prey";
+            if (c.neighbourSpeed > 0) b->speed = c.neighbourSpeed;
         }
         w.frames(1);
         a.setDestination(c.to);
-        if (b) b->setDestination(c.to + eng::Vec3(0, 0, 0.8f));
+        if (b) b->setDestination(c.to + c.offset);
         for (int i = 0; i < 40; ++i) {
             w.frames(1);
             ASSERT_EQ(samples(w.nav(), a), c.sampled) << "frame " << i;
+            if (b) {
+                ASSERT_EQ(samples(w.nav(), *b), c.sampled) << "frame " << i;
+            }
         }
         EXPECT_GT(glm::length(a.velocity()), 1.0f);  // walking all along
     }
