@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -78,7 +79,8 @@ struct Entry {
     std::vector<Part> parts;
     Vec3 pos{0.0f};  // object pose at the last sync
     Quat rot{1, 0, 0, 0};
-    Vec3 scale{1.0f};  // what the shapes were built for
+    Vec3 scale{1.0f};     // what the shapes were built for
+    uint64_t poseAt = 0;  // the transform clock when pos, rot and scale were read
     int layer = 0;
     uint32_t objectId = 0;
     Kind kind = Kind::Static;
@@ -427,6 +429,38 @@ struct Dispatcher : btCollisionDispatcher {
             return a->checkCollideWith(b) && b->checkCollideWith(a);
         return btCollisionDispatcher::needsCollision(a, b);
     }
+
+    // A trigger only asks whether a sphere touches a box: Bullet's general convex test
+    // answers that with a penetration search (EPA) whenever the sphere's centre is inside
+    // the box, as a prey's or the spider's parts are in a web's or a spot's trigger for
+    // seconds on end. The sphere-box test gives the same distance (the box's rounded
+    // margin included) in a few operations. Solid pairs keep Bullet's choice.
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                        const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared,
+                                        ebtDispatcherQueryType type) override {
+        const int ta = a->getCollisionShape()->getShapeType();
+        const int tb = b->getCollisionShape()->getShapeType();
+        const bool sphereBox = (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) ||
+                               (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE);
+        const int noResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (sphereBox && type == BT_CONTACT_POINT_ALGORITHMS &&
+            ((a->getCollisionObject()->getCollisionFlags() & noResponse) ||
+             (b->getCollisionObject()->getCollisionFlags() & noResponse))) {
+            btCollisionAlgorithmConstructionInfo ci;
+            ci.m_dispatcher1 = this;
+            ci.m_manifold = shared;
+            return (ta == SPHERE_SHAPE_PROXYTYPE ? sphereBox_ : boxSphere_)
+                .CreateCollisionAlgorithm(ci, a, b);
+        }
+        return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+    }
+
+private:
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
+    struct Swapped : btSphereBoxCollisionAlgorithm::CreateFunc {
+        Swapped() { m_swapped = true; }
+    } boxSphere_;
 };
 
 // Pairs without a dynamic body whose two objects stayed put since the pair was last
@@ -447,6 +481,27 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
+// Bullet refreshes the broadphase box of every awake object before each step. A box
+// set by code on a kinematic body (a walking prey) reaches half its size further in
+// the direction it moves, so it is rebuilt (and tested against the trees) every few
+// steps instead of every other one; falling bodies keep tight boxes, which a heap of
+// them needs. Pairs still need touching shapes for any contact.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    btDbvtBroadphase* broadphase = nullptr;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            const Proxy* p = proxyOf(o);
+            broadphase->setVelocityPrediction(p && p->kind == Kind::Kinematic ? 1 : 0);
+            updateSingleAabb(o);
+        }
+        broadphase->setVelocityPrediction(0);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -455,11 +510,19 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<Entry>> entries;  // sorted by object id
     std::vector<uint32_t> dirty;                  // object ids
     std::vector<Entry*> moving;                   // entries with a dynamic body
     std::vector<RayCallback::Hit> rayHits;        // scratch for raycastAll
+    std::vector<const btDbvtNode*> rayStack;      // scratch for gatherRegion
+    // Broadphase leaves around the last rays; see rayTest.
+    struct RayRegion {
+        uint64_t version = 0;  // of the broadphase it was gathered from
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+        std::vector<const btDbvtNode*> leaves;
+    } region;
+    uint64_t bpVersion = 1;  // goes up with every change the broadphase may have seen
     bool movingStale = true;
     uint64_t step = 1;  // the physics step about to run
 
@@ -468,6 +531,7 @@ struct PhysicsWorld::Impl {
         dispatcher.setNearCallback(nearCallback);
         // Static shapes sleep; only moved ones get their bounds refreshed (by us).
         world.setForceUpdateAllAabbs(false);
+        world.broadphase = &broadphase;
     }
     ~Impl() {
         for (auto& e : entries) removeBuilt(*e, false);
@@ -519,6 +583,7 @@ struct PhysicsWorld::Impl {
 
     void removeBuilt(Entry& e, bool wake = true) {
         movingStale = true;
+        ++bpVersion;
         if (e.rb) {
             if (wake) wakeAround(*e.rb);
             world.removeRigidBody(e.rb.get());
@@ -534,9 +599,64 @@ struct PhysicsWorld::Impl {
         e.parts.clear();
     }
 
+    // Bullet's walk of its two broadphase trees (moving proxies, then resting ones),
+    // in its order, except that a box the ray enters beyond the closest hit so far is
+    // not opened: nothing in it could be closer. A search for every hit opens all.
+    //
+    // The spider's legs cast eight short rays a frame side by side, each walking much
+    // the same boxes of the trees down to the same few leaves. So the leaves around a
+    // ray are gathered once, in the walk's order, and kept while the broadphase stays
+    // as it is (`bpVersion`); a ray inside that region tests those leaves alone. A leaf
+    // the ray meets has every box above it met too, so the leaves tested, and the order,
+    // are the walk's.
     void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
         RayWalk walk(from, to, cb);
-        broadphase.rayTest(from, to, walk);
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        const auto within = [&](const btVector3& a, const btVector3& b) {
+            return a.x() <= b.x() && a.y() <= b.y() && a.z() <= b.z();
+        };
+        if (region.version != bpVersion || !within(region.lo, lo) || !within(hi, region.hi)) {
+            const btVector3 pad(1.5f, 2.0f, 1.5f);
+            gatherRegion(lo - pad, hi + pad);
+        }
+        const btScalar length = walk.m_lambda_max;
+        for (const btDbvtNode* leaf : region.leaves) {
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar enter = 1;
+            if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0,
+                            length))
+                continue;
+            // Entered past the closest hit (with room for rounding): skip.
+            if (!cb.all &&
+                enter > cb.m_closestHitFraction * length * btScalar(1.0001) + btScalar(1e-4))
+                continue;
+            if (!walk.process(static_cast<const btBroadphaseProxy*>(leaf->data))) return;
+        }
+    }
+    void gatherRegion(const btVector3& lo, const btVector3& hi) {
+        region.version = bpVersion;
+        region.lo = lo;
+        region.hi = hi;
+        region.leaves.clear();
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (const btDbvt& tree : broadphase.m_sets) {
+            if (!tree.m_root) continue;
+            rayStack.clear();
+            rayStack.push_back(tree.m_root);
+            while (!rayStack.empty()) {
+                const btDbvtNode* node = rayStack.back();
+                rayStack.pop_back();
+                if (!Intersect(node->volume, box)) continue;
+                if (node->isinternal()) {
+                    rayStack.push_back(node->childs[0]);
+                    rayStack.push_back(node->childs[1]);
+                } else {
+                    region.leaves.push_back(node);
+                }
+            }
+        }
     }
 
     // A kinematic body sleeps after one step without a move, so the velocity it keeps
@@ -629,6 +749,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
     Object& o = *e.object;
     readPose(o, e.pos, e.rot);
     e.scale = readScale(o);
+    e.poseAt = Object::transformClock();
     e.layer = clampLayer(o.layer);
     for (auto& s : e.colliders) {
         s.desc = s.collider->shapeDesc();
@@ -763,6 +884,7 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         world.addCollisionObject(p.object.get(), group, mask);
     }
     touch(e);
+    ++bpVersion;
 }
 
 void PhysicsWorld::Impl::flush(const PhysicsWorld& w, float step) {
@@ -914,6 +1036,7 @@ void PhysicsWorld::rebuild(Object& o) {
 
 void PhysicsWorld::syncTransforms() {
     Impl& m = *impl_;
+    ++m.bpVersion;
     const float step = scene_.engine().time().fixedDeltaTime;
     // One pass: notice edits (those objects are rebuilt below, at their current pose)
     // and push poses in.
@@ -938,8 +1061,16 @@ void PhysicsWorld::syncTransforms() {
         const Object& o = *e.object;
         Vec3 pos;
         Quat rot;
-        readPose(o, pos, rot);
-        bool changed = clampLayer(o.layer) != e.layer || readScale(o) != e.scale ||
+        // An object that nothing up its chain moved since the last read keeps its pose.
+        Vec3 scale = e.scale;
+        if (o.unmovedSince(e.poseAt)) {
+            pos = e.pos;
+            rot = e.rot;
+        } else {
+            readPose(o, pos, rot);
+            scale = readScale(o);
+        }
+        bool changed = clampLayer(o.layer) != e.layer || scale != e.scale ||
                        (e.body && e.body->isKinematic != e.kinematic);
         for (size_t i = 0; i < e.colliders.size() && !changed; ++i) {
             const Slot& s = e.colliders[i];
@@ -953,6 +1084,7 @@ void PhysicsWorld::syncTransforms() {
         const bool moved = pos != e.pos || rot != e.rot;
         e.pos = pos;
         e.rot = rot;
+        e.poseAt = Object::transformClock();
         if (moved) m.touch(e);
         if (e.rb) {
             m.applyBody(e, gravity_, step, false);
@@ -982,6 +1114,7 @@ void PhysicsWorld::physicsStep(float dt) {
     syncTransforms();
     m.dispatcher.step = m.step;
     m.world.stepSimulation(dt, 0, dt);
+    ++m.bpVersion;
     ++m.step;
     // Poses out: awake dynamic bodies move their objects.
     if (m.movingStale) {
@@ -998,6 +1131,7 @@ void PhysicsWorld::physicsStep(float dt) {
         o.setPosition(toGlm(t.getOrigin()));
         if (!e.allLocked) o.setRotation(toGlm(t.getRotation()));
         readPose(o, e.pos, e.rot);
+        e.poseAt = Object::transformClock();
     }
 }
 

@@ -212,6 +212,159 @@ TEST(Raycast, ExactShapesFindWhatBulletFinds) {
     EXPECT_GE(hits, 30);  // most rays aim at a shape; a few graze past
 }
 
+// Among many shapes, resting and moving, the closest hit is the nearest of all the hits
+// the ray has (the search for the closest one leaves out boxes beyond its best so far).
+TEST(Raycast, ClosestHitIsTheNearestOfAllHits) {
+    PhysicsScene s;
+    uint32_t seed = 12345;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<eng::Object*> movers;
+    for (int i = 0; i < 150; ++i) {
+        const eng::Vec3 at(rnd(-15, 15), rnd(-2, 4), rnd(-15, 15));
+        const std::string name = "S" + std::to_string(i);
+        eng::Object& o = i % 3 == 0
+                             ? s.sphere(name, at, rnd(0.2f, 1.2f)).object()
+                             : s.box(name, at, {rnd(0.2f, 3), rnd(0.2f, 2), rnd(0.2f, 3)}).object();
+        o.setRotation(eng::eulerDegrees({rnd(-40, 40), rnd(0, 360), 0}));
+        if (i % 5 == 0) {
+            s.body(o, true, false);
+            movers.push_back(&o);
+        }
+    }
+    s.step();
+    int hits = 0;
+    std::vector<eng::RayHit> all;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (eng::Object* o : movers)  // the broadphase boxes of moving shapes run ahead
+            o->setPosition(o->position() + eng::Vec3(rnd(-0.3f, 0.3f), 0, rnd(-0.3f, 0.3f)));
+        s.step();
+        for (int r = 0; r < 100; ++r) {
+            const eng::Vec3 from(rnd(-18, 18), rnd(-4, 8), rnd(-18, 18));
+            const eng::Vec3 dir(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1));
+            const float reach = rnd(1, 40);
+            auto hit = s.world->raycast(from, dir, reach);
+            s.world->raycastAll(from, dir, all, reach);
+            ASSERT_EQ(hit.has_value(), !all.empty()) << "ray " << r << " of frame " << frame;
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(hit->distance, all[0].distance) << "ray " << r << " of frame " << frame;
+            if (all.size() < 2 || all[1].distance != all[0].distance) {
+                EXPECT_EQ(hit->collider, all[0].collider);
+            }
+        }
+    }
+    EXPECT_GE(hits, 100);
+}
+
+// Rays cast side by side reuse what they gathered of the broadphase; a shape added,
+// removed, switched off or moved in between is seen by the next ray all the same.
+TEST(Raycast, RaysSideBySideSeeWhatChangedBetweenThem) {
+    PhysicsScene s;
+    s.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    s.step();
+    auto below = [&](float x) {
+        auto hit = s.world->raycast({x, 1.5f, 0}, {0, -1, 0}, 3.0f);
+        return hit ? hit->collider->object().name : std::string("-");
+    };
+    EXPECT_EQ(below(0), "Ground");
+    auto& crate = s.box("Crate", {0.5f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(below(0.5f), "Crate");  // added since the last ray, same frame
+    EXPECT_EQ(below(0), "Ground");
+    crate.setEnabled(false);
+    EXPECT_EQ(below(0.5f), "Ground");
+    crate.setEnabled(true);
+    EXPECT_EQ(below(0.5f), "Crate");
+    // A move by code reaches the physics world with the next step.
+    crate.object().setPosition({-0.5f, 0.25f, 0});
+    s.step();
+    EXPECT_EQ(below(0.5f), "Ground");
+    EXPECT_EQ(below(-0.5f), "Crate");
+    // A kinematic body walking under the rays, step by step.
+    auto& walker = s.sphere("Walker", {-3, 0.3f, 0}, 0.3f);
+    s.body(walker.object(), true, false);
+    auto& runner = s.sphere("Runner", {-9, 0.3f, 8}, 0.3f);
+    s.body(runner.object(), true, false);
+    for (int i = 0; i < 30; ++i) {
+        walker.object().setPosition({-3.0f + 0.2f * float(i), 0.3f, 0});
+        s.step();
+        const float x = walker.object().position().x;
+        EXPECT_EQ(below(x), "Walker") << "step " << i;
+        EXPECT_EQ(below(x + 0.45f), x + 0.45f > -0.75f && x + 0.45f < -0.25f ? "Crate" : "Ground")
+            << "step " << i;
+    }
+    // A body far from every ray so far, put under them by code: seen after the step.
+    walker.object().setPosition({8, 0.3f, 0});
+    runner.object().setPosition({2, 0.3f, 0});
+    EXPECT_EQ(below(2), "Ground");
+    s.step();
+    EXPECT_EQ(below(2), "Runner");
+    crate.object().destroy();
+    s.step();
+    EXPECT_EQ(below(-0.5f), "Ground");
+}
+
+// A static collider two levels down follows whatever moves above it, after standing
+// still for a while: its parents' moves, turns and scale reach the physics world.
+TEST(Raycast, ACollidersPlaceFollowsItsParents) {
+    struct Case {
+        const char* name;
+        void (*edit)(eng::Object& grand, eng::Object& parent, eng::Object& own);
+        float x;    // where the box's top now is, along x...
+        float top;  // ...and how high
+    };
+    const Case kCases[] = {
+        {"nothing", [](eng::Object&, eng::Object&, eng::Object&) {}, 2, 1},
+        {"grandparent moved",
+         [](eng::Object& g, eng::Object&, eng::Object&) {
+             g.setPosition({3, 0, 0});
+         },
+         5, 1},
+        {"parent raised",
+         [](eng::Object&, eng::Object& p, eng::Object&) {
+             p.setLocalPosition({0, 1, 0});
+         },
+         2, 2},
+        {"parent turned",
+         [](eng::Object&, eng::Object& p, eng::Object&) {
+             p.setLocalRotation(eng::Quat(glm::radians(eng::Vec3(0, 180, 0))));
+         },
+         -2, 1},
+        {"grandparent scaled",
+         [](eng::Object& g, eng::Object&, eng::Object&) {
+             g.setLocalScale({2, 2, 2});
+         },
+         4, 2},
+        {"own place",
+         [](eng::Object&, eng::Object&, eng::Object& o) {
+             o.setLocalPosition({-1, 0.5f, 0});
+         },
+         -1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        eng::Object& grand = s.object("Grand");
+        eng::Object& parent = s.object("Parent");
+        parent.setParent(&grand, false);
+        auto& box = s.box("Box", {0, 0, 0}, {1, 1, 1});
+        box.object().setParent(&parent, false);
+        box.object().setLocalPosition({2, 0.5f, 0});
+        s.step(5);
+        c.edit(grand, parent, box.object());
+        s.step();
+        auto hit = s.world->raycast({c.x, 10, 0}, {0, -1, 0}, 20.0f);
+        EXPECT_TRUE(hit);
+        if (hit) {
+            EXPECT_NEAR(hit->point.y, c.top, 1e-4f);
+        }
+        // Beside it, nothing.
+        EXPECT_FALSE(s.world->raycast({c.x + 3.5f, 10, 0}, {0, -1, 0}, 20.0f));
+    }
+}
+
 // A caller that keeps its buffer: a steady stream of ray casts allocates nothing.
 TEST(Raycast, RaycastAllIntoAKeptBufferAllocatesNothing) {
     PhysicsScene s;

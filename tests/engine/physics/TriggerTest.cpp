@@ -162,6 +162,66 @@ TEST(Triggers, StillPairsStayAndAMoveWithinTheBoundsIsSeen) {
     EXPECT_EQ(count(s.log, "Trigger:leave:Brick"), 1);
 }
 
+// A ball and a box meet where the ball reaches the box's faces, edges or corners (the
+// edges rounded by the box's small margin), whichever of the two is the trigger and
+// whether the ball is a collider alone or a part of a body's compound shape.
+TEST(Triggers, BallAgainstBoxTable) {
+    struct Case {
+        const char* name;
+        eng::Vec3 centre;  // of the ball, radius 0.25, against a 2 m box at the origin
+        bool touching;
+    };
+    const Case kBall[] = {
+        {"centre deep inside", {0.2f, -0.3f, 0.1f}, true},
+        {"centre just inside a face", {0.99f, 0, 0}, true},
+        {"reaching a face by 5 mm", {1.245f, 0.5f, 0}, true},
+        {"5 mm off a face", {1.255f, 0.5f, 0}, false},
+        {"over an edge, touching", {1.15f, 1.15f, 0}, true},     // 0.21 m from the edge
+        {"over an edge, apart", {1.2f, 1.2f, 0}, false},         // 0.28 m
+        {"over a corner, touching", {1.1f, 1.1f, 1.1f}, true},   // 0.17 m from the corner
+        {"over a corner, apart", {1.16f, 1.16f, 1.16f}, false},  // 0.28 m
+    };
+    enum class Who { BoxTrigger, BallTrigger, BoxTriggerBallInCompound };
+    for (Who who : {Who::BoxTrigger, Who::BallTrigger, Who::BoxTriggerBallInCompound})
+        for (float turn : {0.0f, 30.0f})
+            for (const Case& c : kBall) {
+                SCOPED_TRACE(std::string(c.name) + (turn != 0 ? ", box turned" : "") +
+                             (who == Who::BallTrigger  ? ", ball is the trigger"
+                              : who == Who::BoxTrigger ? ", box is the trigger"
+                                                       : ", ball in a compound"));
+                PhysicsScene s;
+                auto& box = s.box("Box", {0, 0, 0}, {2, 2, 2});
+                // The ball's centre is given in the box's frame.
+                const eng::Quat q = eng::Quat(glm::radians(eng::Vec3(0, turn, 0)));
+                box.object().setRotation(q);
+                const eng::Vec3 at = q * c.centre;
+                eng::Object* ballObject = nullptr;
+                if (who == Who::BoxTriggerBallInCompound) {
+                    // A body of two balls: the far one never reaches the box.
+                    eng::Object& body = s.object("Ball", at);
+                    s.body(body, true, false);
+                    body.add<eng::SphereCollider>().radius = 0.25f;
+                    auto& far = body.add<eng::SphereCollider>();
+                    far.radius = 0.1f;
+                    far.center = eng::Vec3(0, 3, 0);
+                    ballObject = &body;
+                } else {
+                    auto& ball = s.sphere("Ball", at, 0.25f);
+                    s.body(ball.object(), true, false);
+                    ball.isTrigger = who == Who::BallTrigger;
+                    ballObject = &ball.object();
+                }
+                box.isTrigger = who != Who::BallTrigger;
+                s.logger(box.object());
+                s.logger(*ballObject);
+                s.step(2);
+                const int n = c.touching ? 1 : 0;
+                EXPECT_EQ(count(s.log, "Box:enter:Ball"), n);
+                EXPECT_EQ(count(s.log, "Ball:enter:Box"), n);
+                EXPECT_EQ(count(s.log, "Box:stay:Ball"), n);
+            }
+}
+
 TEST(Triggers, DeliveredInColliderIdOrderToBothObjects) {
     PhysicsScene s;
     auto& trig = s.box("T", {0, 0, 0}, {4, 2, 2});
