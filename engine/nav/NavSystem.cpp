@@ -129,6 +129,7 @@ void NavSystem::destroyCrowd() {
     byIndex_.clear();
     if (crowd_) dtFreeCrowd(crowd_);
     crowd_ = nullptr;
+    slot0_ = nullptr;
 }
 
 void NavSystem::destroyMesh() {
@@ -366,6 +367,7 @@ bool NavSystem::build(const NavGeometry& geo, const NavBuildSettings& s) {
     for (NavAgent* a : agents_) crowdRadius_ = std::max(crowdRadius_, a->radius);
     slots_ = std::clamp(firstCrowdSlots, 1, capacity_);
     crowd_ = makeCrowd(slots_);
+    slot0_ = crowd_ ? crowd_->getEditableAgent(0) : nullptr;
     if (!crowd_) {
         destroyCrowd();
         destroyMesh();
@@ -596,6 +598,7 @@ bool NavSystem::growCrowd() {
     }
     dtFreeCrowd(crowd_);
     crowd_ = grown;
+    slot0_ = crowd_->getEditableAgent(0);
     slots_ = slots;
     byIndex_.resize(size_t(slots), nullptr);
     return true;
@@ -616,7 +619,7 @@ void NavSystem::removeAgent(NavAgent& a) {
 
 const dtCrowdAgent* NavSystem::crowdAgent(const NavAgent& a) const {
     if (!crowd_ || a.crowdIndex_ < 0) return nullptr;
-    return crowd_->getAgent(a.crowdIndex_);
+    return slot0_ + a.crowdIndex_;
 }
 
 bool NavSystem::requestTarget(NavAgent& a) {
@@ -683,8 +686,8 @@ void NavSystem::chooseUpdateWork() {
     // no wall segment of its local boundary faces it (the update adds only those).
     // The agents sorted by x: the ones within a range of an agent are a run of them.
     byX_.clear();
-    for (int i = 0; i < crowd_->getAgentCount(); ++i) {
-        const dtCrowdAgent* ag = crowd_->getAgent(i);
+    for (int i = 0; i < slots_; ++i) {
+        const dtCrowdAgent* ag = slot0_ + i;
         if (byIndex_[size_t(i)] && ag->active) byX_.push_back({ag->npos[0], ag->npos[2], i});
     }
     std::sort(byX_.begin(), byX_.end(), [](const Spot& a, const Spot& b) {
@@ -692,7 +695,7 @@ void NavSystem::chooseUpdateWork() {
     });
     for (const Spot& spot : byX_) {
         const int i = spot.index;
-        dtCrowdAgent* ag = crowd_->getEditableAgent(i);
+        dtCrowdAgent* ag = slot0_ + i;
         const NavAgent& a = *byIndex_[size_t(i)];
         if (a.avoids_ && ag->state == DT_CROWDAGENT_STATE_WALKING &&
             dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) >
@@ -727,6 +730,13 @@ void NavSystem::chooseUpdateWork() {
     }
 }
 
+float NavSystem::turnCosWithin(float maxTurn) {
+    // A turn of at most 0.999 of maxTurn. The float arc cosine is off by a few parts
+    // in ten million, far less than the 0.1 % kept in hand, so every turn this lets
+    // through also passes `angle <= maxTurn` with the arc cosine.
+    return maxTurn > 0 ? std::cos(glm::radians(maxTurn) * 0.5f * 0.999f) : 2.0f;
+}
+
 void NavSystem::step(float dt) {
     if (!crowd_) return;
     for (NavAgent* a : agents_)
@@ -738,7 +748,7 @@ void NavSystem::step(float dt) {
     }
     for (NavAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
-        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        const dtCrowdAgent* ag = slot0_ + a->crowdIndex_;
         Object& o = a->object();
         o.setPosition(Vec3(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]));
         if (a->updateRotation && dt > 0) {
@@ -746,9 +756,19 @@ void NavSystem::step(float dt) {
             if (glm::length(v) > 0.05f) {
                 Quat want = lookRotation(glm::normalize(v), Vec3(0, 1, 0));
                 Quat have = o.rotation();
-                float angle =
-                    glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(want, have)))));
+                const float cosHalf = std::min(1.0f, std::abs(glm::dot(want, have)));
                 float maxTurn = a->angularSpeed * dt;
+                // Most turns of a frame are far within the limit: known from the cosine
+                // of the half angle, without its arc cosine.
+                if (maxTurn != a->turnFor_) {
+                    a->turnFor_ = maxTurn;
+                    a->turnCos_ = turnCosWithin(maxTurn);
+                }
+                if (cosHalf >= a->turnCos_) {
+                    o.setRotation(want);
+                    continue;
+                }
+                float angle = glm::degrees(2.0f * std::acos(cosHalf));
                 if (angle <= maxTurn || angle < 1e-3f)
                     o.setRotation(want);
                 else

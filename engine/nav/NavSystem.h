@@ -126,6 +126,10 @@ public:
     // Advances the crowd by `dt` and moves the agents' objects (what frame() does).
     void step(float dt);
 
+    // The cosine of half a turn at or above which the turn (2 acos, in degrees) is
+    // surely at most maxTurn degrees; 2 (none) when maxTurn is 0.
+    static float turnCosWithin(float maxTurn);
+
     // Draws the mesh's polygon edges.
     void drawMesh(Gizmos& g) const;
 
@@ -156,6 +160,9 @@ private:
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;
+    // The crowd's first agent: Detour keeps its agents in one array of `slots_`, and
+    // its getters are calls across libraries, several per agent and frame.
+    dtCrowdAgent* slot0_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
     int capacity_ = 0;
     int slots_ = 0;

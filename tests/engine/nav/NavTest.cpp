@@ -573,3 +573,40 @@ TEST(Navigation, VisibilityShortcutsRunOneUpdateInFour) {
     EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(3, 0, 6)), 0.2f);
     EXPECT_LT(glm::distance(b.object().position(), eng::Vec3(-3, 0, 6)), 0.2f);
 }
+
+// Objects turn towards where their agent walks at most angularSpeed a second. Turns within
+// the frame's limit are known from the cosine of the half angle; it must let through only
+// turns the arc cosine also finds within the limit, and nearly all of them.
+TEST(Navigation, TurnsWithinTheLimitAreKnownWithoutTheArcCosine) {
+    for (float maxTurn : {0.0f, 0.01f, 0.5f, 6.0f, 9.0f, 45.0f, 179.0f, 360.0f}) {
+        SCOPED_TRACE(maxTurn);
+        const float within = eng::NavSystem::turnCosWithin(maxTurn);
+        if (maxTurn == 0) {
+            EXPECT_GT(within, 1.0f);
+            continue;
+        }
+        // Every cosine from the threshold up, in steps of a few float steps near it.
+        for (float c = within; c <= 1.0f; c = std::nextafter(c + (1.0f - within) * 1e-3f, 2.0f))
+            ASSERT_LE(glm::degrees(2.0f * std::acos(c)), maxTurn) << c;
+        EXPECT_LE(glm::degrees(2.0f * std::acos(1.0f)), maxTurn);
+        // Just below it the turn is within a fraction of a percent of the limit.
+        const float below = std::nextafter(within, 0.0f);
+        EXPECT_GT(glm::degrees(2.0f * std::acos(below)), maxTurn * 0.99f);
+    }
+    // An agent still turns at its angular speed: 90 degrees a second, a half turn ahead.
+    NavWorld w(false);
+    auto& a = w.agent({0, 0, 0});
+    a.angularSpeed = 90.0f;
+    w.frames(1);
+    a.setDestination({0, 0, 8});
+    w.frames(10);
+    const eng::Vec3 start = a.object().forward();
+    a.setDestination({0, 0, -8});
+    int frames = 0;
+    while (glm::dot(a.object().forward(), eng::Vec3(0, 0, -1)) < 0.999f && frames < 600) {
+        w.frames(1);
+        ++frames;
+    }
+    EXPECT_GT(glm::dot(start, eng::Vec3(0, 0, 1)), 0.9f);
+    EXPECT_NEAR(frames, 120, 30);  // 180 degrees at 90 a second, give or take the braking
+}
