@@ -84,6 +84,13 @@ private:
     // Parameters as last given to the crowd.
     float appliedSpeed_ = -1.0f, appliedAcceleration_ = -1.0f;
     float appliedRadius_ = -1.0f, appliedHeight_ = -1.0f;
+    // What its parameters ask for: obstacle avoidance (sampled only on the updates with
+    // a neighbour or a wall near) and visibility shortcuts (one update in four).
+    bool avoids_ = false;
+    bool shortcuts_ = false;
+    // The largest turn of a frame, and the cosine of the half turn at or above which
+    // a turn is surely within it (NavSystem::turnCosWithin).
+    float turnFor_ = -1.0f, turnCos_ = 2.0f;
     std::string appliedType_;
     // Remaining distance: the path's length after its first corner, refreshed
     // when the corridor changes; the walk to the first corner is added live.

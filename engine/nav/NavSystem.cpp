@@ -101,6 +101,15 @@ void NavGeometry::addCarve(const Mat4& m, Vec3 center, Vec3 size) {
 
 // ---- the system ----
 
+namespace {
+
+void setFlag(dtCrowdAgentParams& p, unsigned char flag, bool on) {
+    p.updateFlags =
+        on ? (unsigned char)(p.updateFlags | flag) : (unsigned char)(p.updateFlags & ~flag);
+}
+
+}  // namespace
+
 NavSystem::NavSystem(Scene& scene) : scene_(scene), filter_(std::make_unique<dtQueryFilter>()) {
     filter_->setIncludeFlags(kWalkFlag);
     filter_->setExcludeFlags(0);
@@ -120,6 +129,7 @@ void NavSystem::destroyCrowd() {
     byIndex_.clear();
     if (crowd_) dtFreeCrowd(crowd_);
     crowd_ = nullptr;
+    slot0_ = nullptr;
 }
 
 void NavSystem::destroyMesh() {
@@ -357,6 +367,7 @@ bool NavSystem::build(const NavGeometry& geo, const NavBuildSettings& s) {
     for (NavAgent* a : agents_) crowdRadius_ = std::max(crowdRadius_, a->radius);
     slots_ = std::clamp(firstCrowdSlots, 1, capacity_);
     crowd_ = makeCrowd(slots_);
+    slot0_ = crowd_ ? crowd_->getEditableAgent(0) : nullptr;
     if (!crowd_) {
         destroyCrowd();
         destroyMesh();
@@ -508,6 +519,8 @@ void NavSystem::addAgent(NavAgent& a) {
     a.appliedType_ = a.agentType;
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
+    a.avoids_ = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+    a.shortcuts_ = (p.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
     a.tailValid_ = false;
     byIndex_[size_t(idx)] = &a;
     if (a.requestPending_) requestTarget(a);
@@ -585,6 +598,7 @@ bool NavSystem::growCrowd() {
     }
     dtFreeCrowd(crowd_);
     crowd_ = grown;
+    slot0_ = crowd_->getEditableAgent(0);
     slots_ = slots;
     byIndex_.resize(size_t(slots), nullptr);
     return true;
@@ -605,7 +619,7 @@ void NavSystem::removeAgent(NavAgent& a) {
 
 const dtCrowdAgent* NavSystem::crowdAgent(const NavAgent& a) const {
     if (!crowd_ || a.crowdIndex_ < 0) return nullptr;
-    return crowd_->getAgent(a.crowdIndex_);
+    return slot0_ + a.crowdIndex_;
 }
 
 bool NavSystem::requestTarget(NavAgent& a) {
@@ -647,6 +661,8 @@ void NavSystem::applyParams(NavAgent& a, bool force) {
     // the same (its desired velocity is zero too), so avoidance is off until it goes on.
     if (speed == 0.0f) p.updateFlags &= (unsigned char)~DT_CROWD_OBSTACLE_AVOIDANCE;
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
+    a.avoids_ = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+    a.shortcuts_ = (p.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
     a.appliedSpeed_ = speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedType_ = a.agentType;
@@ -659,14 +675,80 @@ void NavSystem::frame() {
     step(scene_.engine().time().deltaTime);
 }
 
+void NavSystem::chooseUpdateWork() {
+    // Detour's avoidance samples velocities around the desired one and scores each
+    // against the neighbours and walls it was given. With none of either, every score
+    // is only the distance to the desired and the current velocity, and the sampling
+    // ends on a rounding of the desired velocity; so an agent in the open takes its
+    // desired velocity as it is and skips the sampling. In the open means: no other
+    // agent within its collision query range (from the positions the update starts
+    // with; the update's own neighbour test also asks for overlapping heights), and
+    // no wall segment of its local boundary faces it (the update adds only those).
+    // The agents sorted by x: the ones within a range of an agent are a run of them.
+    byX_.clear();
+    for (int i = 0; i < slots_; ++i) {
+        const dtCrowdAgent* ag = slot0_ + i;
+        if (byIndex_[size_t(i)] && ag->active) byX_.push_back({ag->npos[0], ag->npos[2], i});
+    }
+    std::sort(byX_.begin(), byX_.end(), [](const Spot& a, const Spot& b) {
+        return a.x < b.x || (a.x == b.x && a.index < b.index);
+    });
+    for (const Spot& spot : byX_) {
+        const int i = spot.index;
+        dtCrowdAgent* ag = slot0_ + i;
+        const NavAgent& a = *byIndex_[size_t(i)];
+        if (a.avoids_ && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+            dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) >
+                dtSqr(ag->params.collisionQueryRange * 0.25f)) {
+            // The wall query the update would make now, with the same inputs, made
+            // here so that its walls are known; the update then finds it fresh.
+            ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos,
+                                ag->params.collisionQueryRange,
+                                const_cast<dtNavMeshQuery*>(crowd_->getNavMeshQuery()),
+                                crowd_->getFilter(ag->params.queryFilterType));
+        }
+        bool open = a.avoids_;
+        for (int k = 0; k < ag->boundary.getSegmentCount() && open; ++k) {
+            const float* seg = ag->boundary.getSegment(k);
+            open = dtTriArea2D(ag->npos, seg, seg + 3) < 0.0f;
+        }
+        const float range = ag->params.collisionQueryRange;
+        auto near = std::lower_bound(byX_.begin(), byX_.end(), ag->npos[0] - range,
+                                     [](const Spot& p, float x) { return p.x < x; });
+        for (; open && near != byX_.end() && near->x <= ag->npos[0] + range; ++near) {
+            if (near->index == i) continue;
+            const float dx = ag->npos[0] - near->x;
+            const float dz = ag->npos[2] - near->z;
+            open = dx * dx + dz * dz > range * range;
+        }
+        setFlag(ag->params, DT_CROWD_OBSTACLE_AVOIDANCE, a.avoids_ && !open);
+        // Shortening the corridor to the farthest corner in sight (a ray cast over the
+        // mesh each time): one update in four per agent, staggered over the agents,
+        // which is a few centimetres of walking. Detour leaves its rate to the game.
+        setFlag(ag->params, DT_CROWD_OPTIMIZE_VIS,
+                a.shortcuts_ && (updates_ + unsigned(i)) % kShortcutEvery == 0);
+    }
+}
+
+float NavSystem::turnCosWithin(float maxTurn) {
+    // A turn of at most 0.999 of maxTurn. The float arc cosine is off by a few parts
+    // in ten million, far less than the 0.1 % kept in hand, so every turn this lets
+    // through also passes `angle <= maxTurn` with the arc cosine.
+    return maxTurn > 0 ? std::cos(glm::radians(maxTurn) * 0.5f * 0.999f) : 2.0f;
+}
+
 void NavSystem::step(float dt) {
     if (!crowd_) return;
     for (NavAgent* a : agents_)
         if (a->crowdIndex_ >= 0) applyParams(*a, false);
-    if (dt > 0) crowd_->update(dt, nullptr);
+    chooseUpdateWork();
+    if (dt > 0) {
+        crowd_->update(dt, nullptr);
+        ++updates_;
+    }
     for (NavAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
-        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        const dtCrowdAgent* ag = slot0_ + a->crowdIndex_;
         Object& o = a->object();
         o.setPosition(Vec3(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]));
         if (a->updateRotation && dt > 0) {
@@ -674,9 +756,19 @@ void NavSystem::step(float dt) {
             if (glm::length(v) > 0.05f) {
                 Quat want = lookRotation(glm::normalize(v), Vec3(0, 1, 0));
                 Quat have = o.rotation();
-                float angle =
-                    glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(want, have)))));
+                const float cosHalf = std::min(1.0f, std::abs(glm::dot(want, have)));
                 float maxTurn = a->angularSpeed * dt;
+                // Most turns of a frame are far within the limit: known from the cosine
+                // of the half angle, without its arc cosine.
+                if (maxTurn != a->turnFor_) {
+                    a->turnFor_ = maxTurn;
+                    a->turnCos_ = turnCosWithin(maxTurn);
+                }
+                if (cosHalf >= a->turnCos_) {
+                    o.setRotation(want);
+                    continue;
+                }
+                float angle = glm::degrees(2.0f * std::acos(cosHalf));
                 if (angle <= maxTurn || angle < 1e-3f)
                     o.setRotation(want);
                 else

@@ -14,6 +14,9 @@
 // most NavMeshSettings::maxAgents agents; an agent beyond that stays out of it
 // (isOnNavMesh() false) and is reported once on stderr. Detour's crowd costs every
 // slot it has each update, so it starts small and grows as agents join.
+// Before each update the system chooses per agent what the update does: avoidance
+// is sampled only with a neighbour or a wall near, and the corridor is shortened
+// to the farthest corner in sight one update in four.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +126,10 @@ public:
     // Advances the crowd by `dt` and moves the agents' objects (what frame() does).
     void step(float dt);
 
+    // The cosine of half a turn at or above which the turn (2 acos, in degrees) is
+    // surely at most maxTurn degrees; 2 (none) when maxTurn is 0.
+    static float turnCosWithin(float maxTurn);
+
     // Draws the mesh's polygon edges.
     void drawMesh(Gizmos& g) const;
 
@@ -146,11 +153,16 @@ private:
     dtCrowdAgentParams paramsFor(const NavAgent& a) const;
     dtCrowd* makeCrowd(int slots) const;
     bool growCrowd();
+    // Before each update: which agents sample avoidance and shorten their corridor.
+    void chooseUpdateWork();
 
     Scene& scene_;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;
+    // The crowd's first agent: Detour keeps its agents in one array of `slots_`, and
+    // its getters are calls across libraries, several per agent and frame.
+    dtCrowdAgent* slot0_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
     int capacity_ = 0;
     int slots_ = 0;
@@ -162,6 +174,14 @@ private:
     std::vector<NavCrowdType> types_;
     std::vector<NavAgent*> agents_;   // every enabled agent, in or out of the crowd
     std::vector<NavAgent*> byIndex_;  // crowd index -> agent
+    struct Spot {
+        float x, z;
+        int index;
+    };
+    std::vector<Spot> byX_;  // the agents in the crowd this update, by x
+    unsigned updates_ = 0;   // crowd updates so far
+    // Updates per visibility shortcut of an agent.
+    static constexpr unsigned kShortcutEvery = 4;
 };
 
 // The navigation of `scene`.

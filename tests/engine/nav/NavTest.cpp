@@ -116,17 +116,21 @@ TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     w.frames(120);
     EXPECT_LT(glm::distance(a.object().position(), held), 1e-3f);
     EXPECT_TRUE(a.hasPath());  // keeps its path
-    // Held, it samples no velocities; released, it avoids others again as its type says.
+    // Held, it samples no velocities, even with another agent beside it; released, it
+    // avoids others again as its type says. (The visibility shortcut has its own rate.)
+    auto& near = w.agent(held + eng::Vec3(0, 0, 1.0f), "Beside");
+    w.frames(1);
     const dtCrowdAgent* ag = w.nav().crowdAgent(a);
     ASSERT_NE(ag, nullptr);
     const unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                                DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                                DT_CROWD_OPTIMIZE_TOPO;
-    EXPECT_EQ(ag->params.updateFlags, flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
+                                DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
+    auto applied = [&] { return ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS; };
+    EXPECT_EQ(applied(), flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
     a.setStopped(false);
     w.frames(1);
-    EXPECT_EQ(ag->params.updateFlags, flags);
+    EXPECT_EQ(applied(), flags);
     EXPECT_GT(ag->params.maxSpeed, 0.0f);
+    near.object().destroy();
     w.frames(60 * 5);
     EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(5, 0, 0)), 0.2f);
 }
@@ -427,4 +431,182 @@ TEST(Navigation, AGrowingCrowdWalksLikeOneBuiltLarge) {
     }
     // Moving, not standing: every agent has left its start.
     EXPECT_GT(glm::length(grown[0] - eng::Vec3(-8, 0, 6)), 2.0f);
+}
+
+namespace {
+
+// The prey's crowd type of the levels: low-quality avoidance, no separation, neighbours
+// and walls looked for within 4 radii.
+eng::NavAgentType& preyType(NavWorld& w) {
+    auto& t = w.scene->create("Types").add<eng::NavAgentType>();
+    t.typeName = "Prey";
+    t.avoidanceQuality = 0;
+    t.separation = false;
+    t.collisionQueryRange = 4;
+    t.pathOptimizationRange = 10;
+    return t;
+}
+
+bool samples(const eng::NavSystem& nav, const eng::NavAgent& a) {
+    const dtCrowdAgent* ag = nav.crowdAgent(a);
+    return ag && (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+}
+
+}  // namespace
+
+// Avoidance is sampled on the updates where a neighbour or a wall is within the agent's
+// collision query range, and skipped in the open.
+TEST(Navigation, AvoidanceIsSampledOnlyWithANeighbourOrAWallNear) {
+    struct Case {
+        const char* what;
+        eng::Vec3 from, to;
+        bool withNeighbour;  // a second agent walking the same way, `offset` from it
+        eng::Vec3 offset;
+        float neighbourSpeed;  // 0: the same as the agent's
+        bool sampled;
+    };
+    const Case cases[] = {
+        {"alone in the open", {-3, 0, -6}, {3, 0, -6}, false, {}, 0, false},
+        {"alone along the wall", {-3, 0, -1.0f}, {3, 0, -1.0f}, false, {}, 0, true},
+        {"beside another", {-3, 0, -6}, {3, 0, -6}, true, {0, 0, 0.8f}, 0, true},
+        {"following a slower one", {-3, 0, -6}, {3, 0, -6}, true, {0.9f, 0, 0}, 1.0f, true},
+        {"another beyond the range", {-3, 0, -6}, {3, 0, -6}, true, {0.6f, 0, 1.6f}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavWorld w;
+        preyType(w);
+        auto& a = w.agent(c.from);
+        a.agentType = "Prey";
+        eng::NavAgent* b = nullptr;
+        if (c.withNeighbour) {
+            b = &w.agent(c.from + c.offset, "Neighbour");
+            b->agentType = "Prey";
+            if (c.neighbourSpeed > 0) b->speed = c.neighbourSpeed;
+        }
+        w.frames(1);
+        a.setDestination(c.to);
+        if (b) b->setDestination(c.to + c.offset);
+        for (int i = 0; i < 40; ++i) {
+            w.frames(1);
+            ASSERT_EQ(samples(w.nav(), a), c.sampled) << "frame " << i;
+            if (b) {
+                ASSERT_EQ(samples(w.nav(), *b), c.sampled) << "frame " << i;
+            }
+        }
+        EXPECT_GT(glm::length(a.velocity()), 1.0f);  // walking all along
+    }
+}
+
+// In the open the skipped sampling changes nothing a player could see: the agent walks
+// the path Detour's own crowd walks with avoidance sampled every update.
+TEST(Navigation, InTheOpenAnAgentWalksAsWithAvoidanceSampled) {
+    NavWorld w(false);
+    preyType(w);
+    auto& a = w.agent({-5, 0, -3});
+    a.agentType = "Prey";
+    w.frames(1);
+    const eng::Vec3 goal(5, 0, 2);
+    a.setDestination(goal);
+
+    dtCrowd* raw = dtAllocCrowd();
+    ASSERT_TRUE(raw->init(4, 0.5f, w.nav().detourMesh()));
+    dtObstacleAvoidanceParams op = *raw->getObstacleAvoidanceParams(0);
+    op.velBias = 0.5f;
+    op.adaptiveDivs = 5;
+    op.adaptiveRings = 2;
+    op.adaptiveDepth = 1;
+    raw->setObstacleAvoidanceParams(0, &op);
+    dtCrowdAgentParams p = w.nav().crowdAgent(a)->params;
+    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS;
+    const int idx = raw->addAgent(w.nav().crowdAgent(a)->npos, &p);
+    ASSERT_EQ(idx, 0);
+    const float ext[3] = {1, 2, 1};
+    dtPolyRef ref = 0;
+    float target[3];
+    raw->getNavMeshQuery()->findNearestPoly(&goal.x, ext, raw->getFilter(0), &ref, target);
+    ASSERT_TRUE(raw->requestMoveTarget(idx, ref, target));
+
+    // Walking at full speed the two agree to the last tenth of a millimetre; braking
+    // at the goal the sampled one only approximates the slowing desired velocity, and
+    // both come to rest at the same place.
+    float walking = 0;
+    eng::Vec3 rawAt;
+    for (int i = 0; i < 60 * 6; ++i) {
+        w.frames(1);
+        raw->update(kFrame, nullptr);
+        const float* q = raw->getAgent(idx)->npos;
+        rawAt = eng::Vec3(q[0], q[1], q[2]);
+        if (glm::distance(rawAt, goal) > 1.0f)
+            walking = std::max(walking, glm::distance(a.nextPosition(), rawAt));
+        EXPECT_FALSE(samples(w.nav(), a));
+    }
+    EXPECT_LT(walking, 1e-4f);
+    EXPECT_LT(glm::distance(a.nextPosition(), rawAt), 0.01f);
+    EXPECT_LT(glm::distance(a.nextPosition(), goal), 0.1f);
+    dtFreeCrowd(raw);
+}
+
+// Shortening the corridor to what the agent can see is done one update in four for each
+// agent (turns in tens of centimetres of walking), and never for types that ask for none.
+TEST(Navigation, VisibilityShortcutsRunOneUpdateInFour) {
+    NavWorld w;
+    auto& lazy = preyType(w);
+    lazy.typeName = "Lazy";
+    lazy.optimizeVisibility = false;
+    auto& a = w.agent({-3, 0, -6});
+    auto& b = w.agent({3, 0, -6}, "Lazy");
+    b.agentType = "Lazy";
+    w.frames(1);
+    a.setDestination({3, 0, 6});
+    b.setDestination({-3, 0, 6});
+    int on = 0, lazyOn = 0;
+    for (int i = 0; i < 40; ++i) {
+        w.frames(1);
+        on += (w.nav().crowdAgent(a)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
+        lazyOn += (w.nav().crowdAgent(b)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
+    }
+    EXPECT_EQ(on, 10);
+    EXPECT_EQ(lazyOn, 0);
+    // Both still walk round the wall to the far side.
+    w.frames(60 * 10);
+    EXPECT_LT(glm::distance(a.object().position(), eng::Vec3(3, 0, 6)), 0.2f);
+    EXPECT_LT(glm::distance(b.object().position(), eng::Vec3(-3, 0, 6)), 0.2f);
+}
+
+// Objects turn towards where their agent walks at most angularSpeed a second. Turns within
+// the frame's limit are known from the cosine of the half angle; it must let through only
+// turns the arc cosine also finds within the limit, and nearly all of them.
+TEST(Navigation, TurnsWithinTheLimitAreKnownWithoutTheArcCosine) {
+    for (float maxTurn : {0.0f, 0.01f, 0.5f, 6.0f, 9.0f, 45.0f, 179.0f, 360.0f}) {
+        SCOPED_TRACE(maxTurn);
+        const float within = eng::NavSystem::turnCosWithin(maxTurn);
+        if (maxTurn == 0) {
+            EXPECT_GT(within, 1.0f);
+            continue;
+        }
+        // Every cosine from the threshold up, in steps of a few float steps near it.
+        for (float c = within; c <= 1.0f; c = std::nextafter(c + (1.0f - within) * 1e-3f, 2.0f))
+            ASSERT_LE(glm::degrees(2.0f * std::acos(c)), maxTurn) << c;
+        EXPECT_LE(glm::degrees(2.0f * std::acos(1.0f)), maxTurn);
+        // Just below it the turn is within a fraction of a percent of the limit.
+        const float below = std::nextafter(within, 0.0f);
+        EXPECT_GT(glm::degrees(2.0f * std::acos(below)), maxTurn * 0.99f);
+    }
+    // An agent still turns at its angular speed: 90 degrees a second, a half turn ahead.
+    NavWorld w(false);
+    auto& a = w.agent({0, 0, 0});
+    a.angularSpeed = 90.0f;
+    w.frames(1);
+    a.setDestination({0, 0, 8});
+    w.frames(10);
+    const eng::Vec3 start = a.object().forward();
+    a.setDestination({0, 0, -8});
+    int frames = 0;
+    while (glm::dot(a.object().forward(), eng::Vec3(0, 0, -1)) < 0.999f && frames < 600) {
+        w.frames(1);
+        ++frames;
+    }
+    EXPECT_GT(glm::dot(start, eng::Vec3(0, 0, 1)), 0.9f);
+    EXPECT_NEAR(frames, 120, 30);  // 180 degrees at 90 a second, give or take the braking
 }
