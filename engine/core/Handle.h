@@ -56,10 +56,19 @@ private:
         std::vector<uint32_t> generation;
         std::vector<uint32_t> free;
     };
+#if defined(__cpp_lib_constexpr_vector)
     // Constant-initialised (empty vectors): a read needs no first-use check, and
     // the table outlives every object made at run time.
     static constinit inline Table table_;
     static Table& table() { return table_; }
+#else
+    // A standard library whose vectors cannot be made at compile time (the
+    // browser build's): made on first use, which is before any object's.
+    static Table& table() {
+        static Table t;
+        return t;
+    }
+#endif
 };
 
 // Owned by each object and component: takes a slot when made, frees it when destroyed.
