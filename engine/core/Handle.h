@@ -60,7 +60,9 @@ private:
     // Constant-initialised (empty vectors): a read needs no first-use check, and
     // the table outlives every object made at run time.
     static constinit inline Table table_;
-    static Table& table() { return table_; }
+    static Table& table() {
+        return table_;
+    }
 #else
     // A standard library whose vectors cannot be made at compile time (the
     // browser build's): made on first use, which is before any object's.
