@@ -599,16 +599,17 @@ struct PhysicsWorld::Impl {
         e.parts.clear();
     }
 
-    // Bullet's walk of its two broadphase trees (moving proxies, then resting ones),
-    // in its order, except that a box the ray enters beyond the closest hit so far is
-    // not opened: nothing in it could be closer. A search for every hit opens all.
+    // The leaves Bullet's walk of its two broadphase trees (moving proxies, then
+    // resting ones) would reach, in its order, except those the ray enters beyond the
+    // closest hit so far: nothing in them could be closer. A search for every hit
+    // tests all.
     //
     // The spider's legs cast eight short rays a frame side by side, each walking much
     // the same boxes of the trees down to the same few leaves. So the leaves around a
     // ray are gathered once, in the walk's order, and kept while the broadphase stays
-    // as it is (`bpVersion`); a ray inside that region tests those leaves alone. A leaf
-    // the ray meets has every box above it met too, so the leaves tested, and the order,
-    // are the walk's.
+    // as it is (`bpVersion`, raised by every sync, step and rebuild); a ray inside that
+    // region tests those leaves alone. A leaf the ray meets has every box above it met
+    // too, so the leaves tested, and the order, are the walk's.
     void rayTest(const btVector3& from, const btVector3& to, RayCallback& cb) {
         RayWalk walk(from, to, cb);
         btVector3 lo = from, hi = from;
@@ -884,7 +885,6 @@ void PhysicsWorld::Impl::build(Entry& e, const PhysicsWorld& w, float step) {
         world.addCollisionObject(p.object.get(), group, mask);
     }
     touch(e);
-    ++bpVersion;
 }
 
 void PhysicsWorld::Impl::flush(const PhysicsWorld& w, float step) {

@@ -98,21 +98,21 @@ void UiSystem::placeCanvases() {
 
 void UiSystem::layout() {
     placeCanvases();
-    place(views_);
+    place();
 }
 
-void UiSystem::place(const std::vector<RectTransform::CanvasView>& views) {
+void UiSystem::place() {
     // Hidden elements are placed too, so they are in place when shown.
     size_t r = 0;
     for (size_t i = 0; i < canvases_.size(); ++i)
-        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second, views[i]);
+        for (; r < rectsEnd_[i]; ++r) rects_[r].first->layout(rects_[r].second, views_[i]);
     // What this pass read, for the next one to compare.
     passFields_.resize(rects_.size());
     for (size_t k = 0; k < rects_.size(); ++k) {
         const RectTransform& rt = *rects_[k].first;
         passFields_[k] = Fields{rt.anchor, rt.pivot, rt.anchoredPosition, rt.size};
     }
-    passViews_ = views;
+    passViews_ = views_;
     passTree_ = scene_.treeVersion();
     passClock_ = Object::transformClock();
     passRebuilds_ = rebuilds_;
@@ -125,15 +125,15 @@ bool sameBits(Vec2 a, Vec2 b) {
 }
 }  // namespace
 
-bool UiSystem::unchangedSinceLastPass(const std::vector<RectTransform::CanvasView>& views) const {
+bool UiSystem::unchangedSinceLastPass() const {
     if (!passed_ || otherCanvas_ || passRebuilds_ != rebuilds_ ||
         passTree_ != scene_.treeVersion() || passClock_ != Object::transformClock() ||
-        passViews_.size() != views.size() || passFields_.size() != rects_.size())
+        passViews_.size() != views_.size() || passFields_.size() != rects_.size())
         return false;
-    for (size_t i = 0; i < views.size(); ++i)
-        if (views[i].canvas != passViews_[i].canvas ||
-            !sameBits(views[i].size, passViews_[i].size) ||
-            views[i].portrait != passViews_[i].portrait)
+    for (size_t i = 0; i < views_.size(); ++i)
+        if (views_[i].canvas != passViews_[i].canvas ||
+            !sameBits(views_[i].size, passViews_[i].size) ||
+            views_[i].portrait != passViews_[i].portrait)
             return false;
     for (size_t k = 0; k < rects_.size(); ++k) {
         const RectTransform& rt = *rects_[k].first;
@@ -148,8 +148,8 @@ bool UiSystem::unchangedSinceLastPass(const std::vector<RectTransform::CanvasVie
 void UiSystem::layoutIfChanged() {
     // placeCanvases() leaves the canvases where they were, or the clock moves on.
     placeCanvases();
-    if (unchangedSinceLastPass(views_)) return;
-    place(views_);
+    if (unchangedSinceLastPass()) return;
+    place();
 }
 
 const std::vector<Graphic*>& UiSystem::drawOrder() const {

@@ -59,8 +59,8 @@ private:
     // anchor, pivot, position or size).
     void layoutIfChanged();
     void placeCanvases();  // into views_
-    void place(const std::vector<RectTransform::CanvasView>& views);
-    bool unchangedSinceLastPass(const std::vector<RectTransform::CanvasView>& views) const;
+    void place();          // the rects under views_
+    bool unchangedSinceLastPass() const;
 
     Scene& scene_;
     std::vector<Track> tracks_;
