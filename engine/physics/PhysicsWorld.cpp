@@ -532,6 +532,10 @@ struct PhysicsWorld::Impl {
         // Static shapes sleep; only moved ones get their bounds refreshed (by us).
         world.setForceUpdateAllAabbs(false);
         world.broadphase = &broadphase;
+        // Ray scratch sized for the usual region up front, so a steady frame does not
+        // grow it the first time a ray meets a few more shapes.
+        rayStack.reserve(64);
+        region.leaves.reserve(64);
     }
     ~Impl() {
         for (auto& e : entries) removeBuilt(*e, false);
