@@ -66,8 +66,7 @@ float NavAgent::remainingDistance() const {
     const dtCrowdAgent* ag = system_->crowdAgent(*this);
     if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return inf;
     system_->refreshTail(*this);
-    const Vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
-    return glm::distance(pos, firstCorner_) + tailLength_;
+    return glm::distance(shown_, firstCorner_) + tailLength_;
 }
 
 bool NavAgent::pathPending() const {
@@ -94,7 +93,7 @@ bool NavAgent::pathPartial() const {
 Vec3 NavAgent::nextPosition() const {
     const dtCrowdAgent* ag = system_ ? system_->crowdAgent(*this) : nullptr;
     if (!ag) return object().position();
-    return Vec3(ag->npos[0], ag->npos[1] + baseOffset, ag->npos[2]);
+    return shown_ + Vec3(0, baseOffset, 0);
 }
 
 Vec3 NavAgent::velocity() const {

@@ -59,7 +59,8 @@ public:
     bool isOnNavMesh() const { return crowdIndex_ >= 0; }
 
     // Where the agent is this frame: on the mesh, raised by baseOffset. The object
-    // is put here every frame.
+    // is put here every frame; between two crowd updates it goes on along the
+    // agent's last step.
     Vec3 nextPosition() const;
     Vec3 velocity() const;
 
@@ -85,12 +86,16 @@ private:
     float appliedSpeed_ = -1.0f, appliedAcceleration_ = -1.0f;
     float appliedRadius_ = -1.0f, appliedHeight_ = -1.0f;
     // What its parameters ask for: obstacle avoidance (sampled only on the updates with
-    // a neighbour or a wall near) and visibility shortcuts (one update in four).
+    // a neighbour or a wall near) and visibility shortcuts (one update in two).
     bool avoids_ = false;
     bool shortcuts_ = false;
     // The largest turn of a frame, and the cosine of the half turn at or above which
     // a turn is surely within it (NavSystem::turnCosWithin).
     float turnFor_ = -1.0f, turnCos_ = 2.0f;
+    // Where the agent stood before the crowd's last update, and where it is shown
+    // this frame (on the mesh): between updates it goes on along that last step.
+    Vec3 from_{0.0f};
+    Vec3 shown_{0.0f};
     std::string appliedType_;
     // Remaining distance: the path's length after its first corner, refreshed
     // when the corridor changes; the walk to the first corner is added live.

@@ -14,6 +14,7 @@ void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& b) {
     b.field("cellHeight", &NavMeshSettings::cellHeight, inRange(0.02, 2));
     b.field("maxAgents", &NavMeshSettings::maxAgents, inRange(1, 10000));
     b.field("minRegionSize", &NavMeshSettings::minRegionSize, inRange(0, 1000));
+    b.field("crowdRate", &NavMeshSettings::crowdRate, inRange(0, 240));
     b.field("walkable", &NavMeshSettings::walkable);
 }
 

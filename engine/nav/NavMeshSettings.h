@@ -22,6 +22,9 @@ public:
     int maxAgents = 1024;         // crowd capacity; agents beyond it stay out of the crowd
     // Walkable regions smaller than this many cells (along a side) are dropped.
     int minRegionSize = 4;
+    // Crowd updates a second; objects move every frame, going on along their last
+    // step between updates. 0 updates the crowd every frame.
+    float crowdRate = 30.0f;
     // Objects whose static colliders are ground, besides those marked NavWalkable.
     std::vector<Ref<Object>> walkable;
 

@@ -154,6 +154,7 @@ NavBuildSettings NavSystem::settings() const {
         s.cellHeight = n->cellHeight;
         s.maxAgents = n->maxAgents;
         s.minRegionSize = n->minRegionSize;
+        s.crowdRate = n->crowdRate;
     }
     return s;
 }
@@ -363,6 +364,9 @@ bool NavSystem::build(const NavGeometry& geo, const NavBuildSettings& s) {
     // The crowd: capacity and agent types from the scene. It starts with room for a
     // level's usual population and grows up to the capacity as agents join.
     capacity_ = std::max(1, s.maxAgents);
+    crowdStep_ = s.crowdRate > 0 ? 1.0f / s.crowdRate : 0.0f;
+    sinceUpdate_ = 0;
+    lastStep_ = 0;
     crowdRadius_ = std::max(0.5f, s.agentRadius);
     for (NavAgent* a : agents_) crowdRadius_ = std::max(crowdRadius_, a->radius);
     slots_ = std::clamp(firstCrowdSlots, 1, capacity_);
@@ -514,6 +518,7 @@ void NavSystem::addAgent(NavAgent& a) {
         return;
     }
     a.crowdIndex_ = idx;
+    a.from_ = a.shown_ = on;
     a.appliedSpeed_ = a.speed;
     a.appliedAcceleration_ = a.acceleration;
     a.appliedType_ = a.agentType;
@@ -723,7 +728,7 @@ void NavSystem::chooseUpdateWork() {
         }
         setFlag(ag->params, DT_CROWD_OBSTACLE_AVOIDANCE, a.avoids_ && !open);
         // Shortening the corridor to the farthest corner in sight (a ray cast over the
-        // mesh each time): one update in four per agent, staggered over the agents,
+        // mesh each time): one update in two per agent, staggered over the agents,
         // which is a few centimetres of walking. Detour leaves its rate to the game.
         setFlag(ag->params, DT_CROWD_OPTIMIZE_VIS,
                 a.shortcuts_ && (updates_ + unsigned(i)) % kShortcutEvery == 0);
@@ -739,18 +744,32 @@ float NavSystem::turnCosWithin(float maxTurn) {
 
 void NavSystem::step(float dt) {
     if (!crowd_) return;
-    for (NavAgent* a : agents_)
-        if (a->crowdIndex_ >= 0) applyParams(*a, false);
-    chooseUpdateWork();
-    if (dt > 0) {
-        crowd_->update(dt, nullptr);
+    sinceUpdate_ += dt;
+    // The crowd updates at its own rate: on the frame that comes nearest to a whole
+    // step since the last update (every other frame at 60 frames a second, every
+    // frame at 30 or fewer). In between, objects go on along their last step.
+    const bool due = sinceUpdate_ > 0 && sinceUpdate_ >= crowdStep_ - 0.5f * dt;
+    if (due) {
+        for (NavAgent* a : agents_)
+            if (a->crowdIndex_ >= 0) {
+                applyParams(*a, false);
+                const dtCrowdAgent* ag = slot0_ + a->crowdIndex_;
+                a->from_ = Vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
+            }
+        chooseUpdateWork();
+        crowd_->update(sinceUpdate_, nullptr);
         ++updates_;
+        lastStep_ = sinceUpdate_;
+        sinceUpdate_ = 0;
     }
+    const float ahead = lastStep_ > 0 ? sinceUpdate_ / lastStep_ : 0.0f;
     for (NavAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = slot0_ + a->crowdIndex_;
         Object& o = a->object();
-        o.setPosition(Vec3(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]));
+        const Vec3 at(ag->npos[0], ag->npos[1], ag->npos[2]);
+        a->shown_ = ahead > 0 ? at + (at - a->from_) * ahead : at;
+        o.setPosition(a->shown_ + Vec3(0, a->baseOffset, 0));
         if (a->updateRotation && dt > 0) {
             Vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
             if (glm::length(v) > 0.05f) {

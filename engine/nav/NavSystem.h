@@ -9,14 +9,16 @@
 // around it) is cut out, as are the boxes of NavObstacle markers. Triggers and
 // colliders of bodies (kinematic or dynamic) are left out.
 //
-// The crowd advances once per frame at the scene's frame step 5, by the scaled
-// frame time, and every agent's object then follows its agent. The crowd holds at
+// The crowd advances at the scene's frame step 5 by the scaled frame time, at its
+// own rate (NavMeshSettings::crowdRate, 30 a second unless a scene says otherwise):
+// every other frame at 60 frames a second. Every agent's object follows its agent
+// every frame, going on along the agent's last step between two updates. The crowd holds at
 // most NavMeshSettings::maxAgents agents; an agent beyond that stays out of it
 // (isOnNavMesh() false) and is reported once on stderr. Detour's crowd costs every
 // slot it has each update, so it starts small and grows as agents join.
 // Before each update the system chooses per agent what the update does: avoidance
 // is sampled only with a neighbour or a wall near, and the corridor is shortened
-// to the farthest corner in sight one update in four.
+// to the farthest corner in sight one update in two.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +48,7 @@ struct NavBuildSettings {
     float cellHeight = 0.1f;
     int maxAgents = 1024;
     int minRegionSize = 4;
+    float crowdRate = 30.0f;  // crowd updates a second; 0: one every frame
 };
 
 // Crowd settings of one agent type.
@@ -123,8 +126,12 @@ public:
 
     void input() override { ensureBuilt(); }
     void frame() override;
-    // Advances the crowd by `dt` and moves the agents' objects (what frame() does).
+    // Adds `dt` to the time since the crowd's last update, updates it when due, and
+    // moves the agents' objects (what frame() does).
     void step(float dt);
+    // Crowd updates so far, and the time between two (0: one every frame).
+    unsigned updates() const { return updates_; }
+    float crowdStep() const { return crowdStep_; }
 
     // The cosine of half a turn at or above which the turn (2 acos, in degrees) is
     // surely at most maxTurn degrees; 2 (none) when maxTurn is 0.
@@ -180,8 +187,11 @@ private:
     };
     std::vector<Spot> byX_;  // the agents in the crowd this update, by x
     unsigned updates_ = 0;   // crowd updates so far
+    float crowdStep_ = 0;    // seconds between crowd updates; 0: every frame
+    float sinceUpdate_ = 0;  // game time since the last crowd update
+    float lastStep_ = 0;     // length of the last crowd update
     // Updates per visibility shortcut of an agent.
-    static constexpr unsigned kShortcutEvery = 4;
+    static constexpr unsigned kShortcutEvery = 2;
 };
 
 // The navigation of `scene`.

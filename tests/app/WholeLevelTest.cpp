@@ -198,7 +198,7 @@ TEST(Determinism, SameSeedAndInputGiveTheSameTrace) {
 TEST(Determinism, GoldenFingerprintOfAFixedBotRun) {
     const Ran r = webspinner("--headless --bot --level 1 --until 60 --seed 1 --trace -");
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(fingerprint(r.out), 0xa4f3e9e2c813d1b6ull)
+    EXPECT_EQ(fingerprint(r.out), 0x131672a46fc64eeaull)
         << "the bot's 60 s on level 1 changed: if the game changed on purpose, put " << std::hex
         << fingerprint(r.out) << " here and say so in the commit";
 }

@@ -48,6 +48,11 @@ struct NavWorld {
     }
     eng::NavSystem& nav() { return eng::navigation(*scene); }
     void frames(int n) { engine.runFrames(n, kFrame); }
+    // Frames up to and including the next crowd update.
+    void update() {
+        const unsigned before = nav().updates();
+        for (int i = 0; i < 8 && nav().updates() == before; ++i) frames(1);
+    }
 };
 
 bool insideWall(eng::Vec3 p) {
@@ -104,6 +109,60 @@ TEST(Navigation, RemainingDistanceIsInfiniteUntilAPathExistsThenShrinks) {
     EXPECT_LT(a.remainingDistance(), 0.2f);
 }
 
+// The crowd updates at its own rate, on the frame nearest to a whole step since the
+// last update, whatever the frame rate.
+TEST(Navigation, CrowdUpdatesAtItsOwnRateWhateverTheFrameRate) {
+    struct Case {
+        float rate, dt;
+        int frames, updates;
+    } cases[] = {
+        {30, 1.0f / 60, 120, 60},  // every other frame
+        {30, 0.0166f, 120, 60},    // frames a hair short of 1/60 s: still every other
+        {30, 0.0168f, 120, 60},    {30, 1.0f / 30, 60, 60},  // every frame
+        {30, 1.0f / 120, 240, 60},                           // every fourth
+        {30, 1.0f / 20, 40, 40},                             // slower than the rate: every frame
+        {0, 1.0f / 60, 120, 120},                            // 0: every frame
+        {60, 1.0f / 60, 120, 120},
+    };
+    for (const Case& c : cases) {
+        NavWorld w(false);
+        w.scene->create("Nav").add<eng::NavMeshSettings>().crowdRate = c.rate;
+        auto& a = w.agent({-5, 0, 0});
+        w.frames(1);
+        a.setDestination({5, 0, 0});
+        const unsigned before = w.nav().updates();
+        w.engine.runFrames(c.frames, c.dt);
+        EXPECT_EQ(int(w.nav().updates() - before), c.updates) << c.rate << " a second, dt " << c.dt;
+    }
+}
+
+// Between two updates the object goes on along its agent's last step: it moves every
+// frame, by the same length at a steady walk, and the remaining distance shrinks with it.
+TEST(Navigation, ObjectsMoveEveryFrameBetweenCrowdUpdates) {
+    NavWorld w(false);
+    auto& a = w.agent({-6, 0, 0});
+    a.speed = 3.0f;
+    w.frames(1);
+    a.setDestination({6, 0, 0});
+    w.frames(60);  // up to speed
+    ASSERT_GT(w.nav().crowdStep(), 0.0f);
+    float remaining = a.remainingDistance();
+    eng::Vec3 last = a.object().position();
+    int between = 0;
+    for (int i = 0; i < 60; ++i) {
+        const unsigned before = w.nav().updates();
+        w.frames(1);
+        between += w.nav().updates() == before;
+        const eng::Vec3 at = a.object().position();
+        EXPECT_NEAR(glm::distance(at, last), 3.0f / 60, 1e-3f) << "frame " << i;
+        EXPECT_EQ(a.nextPosition(), at);
+        EXPECT_NEAR(remaining - a.remainingDistance(), 3.0f / 60, 1e-3f) << "frame " << i;
+        remaining = a.remainingDistance();
+        last = at;
+    }
+    EXPECT_EQ(between, 30);
+}
+
 TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     NavWorld w(false);
     auto& a = w.agent({-5, 0, 0});
@@ -119,7 +178,7 @@ TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     // Held, it samples no velocities, even with another agent beside it; released, it
     // avoids others again as its type says. (The visibility shortcut has its own rate.)
     auto& near = w.agent(held + eng::Vec3(0, 0, 1.0f), "Beside");
-    w.frames(1);
+    w.update();
     const dtCrowdAgent* ag = w.nav().crowdAgent(a);
     ASSERT_NE(ag, nullptr);
     const unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
@@ -127,7 +186,7 @@ TEST(Navigation, StoppedAgentStaysAndGoesOnWhenReleased) {
     auto applied = [&] { return ag->params.updateFlags & ~DT_CROWD_OPTIMIZE_VIS; };
     EXPECT_EQ(applied(), flags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
     a.setStopped(false);
-    w.frames(1);
+    w.update();
     EXPECT_EQ(applied(), flags);
     EXPECT_GT(ag->params.maxSpeed, 0.0f);
     near.object().destroy();
@@ -529,27 +588,34 @@ TEST(Navigation, InTheOpenAnAgentWalksAsWithAvoidanceSampled) {
 
     // Walking at full speed the two agree to the last tenth of a millimetre; braking
     // at the goal the sampled one only approximates the slowing desired velocity, and
-    // both come to rest at the same place.
+    // both come to rest at the same place. The raw crowd updates when ours does, by
+    // the same time.
+    ASSERT_GT(w.nav().crowdStep(), 0.0f);
     float walking = 0;
+    int updates = 0;
     eng::Vec3 rawAt;
     for (int i = 0; i < 60 * 6; ++i) {
+        const unsigned before = w.nav().updates();
         w.frames(1);
-        raw->update(kFrame, nullptr);
+        if (w.nav().updates() == before) continue;
+        ++updates;
+        raw->update(2 * kFrame, nullptr);
         const float* q = raw->getAgent(idx)->npos;
         rawAt = eng::Vec3(q[0], q[1], q[2]);
         if (glm::distance(rawAt, goal) > 1.0f)
             walking = std::max(walking, glm::distance(a.nextPosition(), rawAt));
         EXPECT_FALSE(samples(w.nav(), a));
     }
+    EXPECT_EQ(updates, 60 * 6 / 2);
     EXPECT_LT(walking, 1e-4f);
     EXPECT_LT(glm::distance(a.nextPosition(), rawAt), 0.01f);
     EXPECT_LT(glm::distance(a.nextPosition(), goal), 0.1f);
     dtFreeCrowd(raw);
 }
 
-// Shortening the corridor to what the agent can see is done one update in four for each
+// Shortening the corridor to what the agent can see is done one update in two for each
 // agent (turns in tens of centimetres of walking), and never for types that ask for none.
-TEST(Navigation, VisibilityShortcutsRunOneUpdateInFour) {
+TEST(Navigation, VisibilityShortcutsRunOneUpdateInTwo) {
     NavWorld w;
     auto& lazy = preyType(w);
     lazy.typeName = "Lazy";
@@ -561,8 +627,8 @@ TEST(Navigation, VisibilityShortcutsRunOneUpdateInFour) {
     a.setDestination({3, 0, 6});
     b.setDestination({-3, 0, 6});
     int on = 0, lazyOn = 0;
-    for (int i = 0; i < 40; ++i) {
-        w.frames(1);
+    for (int i = 0; i < 20; ++i) {
+        w.update();
         on += (w.nav().crowdAgent(a)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
         lazyOn += (w.nav().crowdAgent(b)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0;
     }

@@ -49,14 +49,16 @@ TEST(Fly, HoversAtAFixedHeightInItsRangeAndRoamsWithoutPausing) {
         EXPECT_LE(offset, 1.0f);
     }
     // Twenty seconds cover several legs between the waypoints; every leg ends by
-    // heading on at once, so a fly is never still.
-    int targets = 0;
+    // heading on at once, so a fly never pauses: turning back at a waypoint, it is
+    // slow for a tenth of a second at most.
+    int targets = 0, slow = 0;
     eng::Vec3 last = flies[0]->destine;
     for (int i = 0; i < 60 * 20; ++i) {
         w.frames(1);
         if (flies[0]->destine != last) ++targets, last = flies[0]->destine;
         if (i > 30) {
-            ASSERT_GT(glm::length(agentOf(*flies[0]).velocity()), 0.1f) << i;
+            slow = glm::length(agentOf(*flies[0]).velocity()) < 0.3f ? slow + 1 : 0;
+            ASSERT_LE(slow, 6) << i;
         }
         ASSERT_TRUE(last == eng::Vec3(-8, 0, 0) || last == eng::Vec3(8, 0, 0));
     }
