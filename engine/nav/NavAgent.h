@@ -96,6 +96,9 @@ private:
     // this frame (on the mesh): between updates it goes on along that last step.
     Vec3 from_{0.0f};
     Vec3 shown_{0.0f};
+    // The facing along the last velocity turned towards, and that velocity.
+    Vec3 faceFor_{0.0f};
+    Quat face_{1.0f, 0.0f, 0.0f, 0.0f};
     std::string appliedType_;
     // Remaining distance: the path's length after its first corner, refreshed
     // when the corridor changes; the walk to the first corner is added live.

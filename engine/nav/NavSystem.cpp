@@ -771,9 +771,14 @@ void NavSystem::step(float dt) {
         a->shown_ = ahead > 0 ? at + (at - a->from_) * ahead : at;
         o.setPosition(a->shown_ + Vec3(0, a->baseOffset, 0));
         if (a->updateRotation && dt > 0) {
-            Vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
+            const Vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
             if (glm::length(v) > 0.05f) {
-                Quat want = lookRotation(glm::normalize(v), Vec3(0, 1, 0));
+                // The velocity changes only with a crowd update: so does the facing.
+                if (v != a->faceFor_) {
+                    a->faceFor_ = v;
+                    a->face_ = lookRotation(glm::normalize(v), Vec3(0, 1, 0));
+                }
+                const Quat want = a->face_;
                 Quat have = o.rotation();
                 const float cosHalf = std::min(1.0f, std::abs(glm::dot(want, have)));
                 float maxTurn = a->angularSpeed * dt;
