@@ -91,7 +91,8 @@ struct CrowdWorld {
     std::vector<eng::NavAgent*> agents;
     std::vector<eng::Vec3> targets;
     std::vector<int> next;
-    explicit CrowdWorld(int n) {
+    // `rate`: crowd updates a second (0: every frame).
+    explicit CrowdWorld(int n, float rate = 30.0f) {
         scene = &engine.setScene(std::make_unique<eng::Scene>(engine, 1, "bench"));
         auto& type = scene->create("Navigation").add<eng::NavAgentType>();
         type.typeName = "Prey";
@@ -101,7 +102,9 @@ struct CrowdWorld {
         type.pathOptimizationRange = 10;
         type.optimizeTopology = false;
         eng::NavSystem& nav = eng::navigation(*scene);
-        nav.build(plane(), eng::NavBuildSettings{});
+        eng::NavBuildSettings settings;
+        settings.crowdRate = rate;
+        nav.build(plane(), settings);
         targets = meshPoints(nav, 64, 7);
         const std::vector<eng::Vec3> starts = meshPoints(nav, n, 11);
         for (int i = 0; i < n; ++i) {
@@ -126,8 +129,9 @@ struct CrowdWorld {
     }
 };
 
+// Our crowd at 30 updates a second (the game's rate) and at one every frame (as raw).
 void BM_CrowdOurs(benchmark::State& state) {
-    CrowdWorld w(int(state.range(0)));
+    CrowdWorld w(int(state.range(0)), float(state.range(1)));
     for (int k = 0; k < 120; ++k) w.frame();  // paths worked out, everyone walking
     const uint64_t a0 = eng::allocationCount();
     for (auto _ : state) w.frame();
@@ -254,7 +258,10 @@ void BM_GameStep(benchmark::State& state) {
 
 BENCHMARK(BM_NavBuildPlane)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavBuildLevel)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CrowdOurs)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdOurs)
+    ->ArgsProduct({{200, 500, 1000}, {30, 0}})
+    ->ArgNames({"agents", "rate"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdRaw)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameStep)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
