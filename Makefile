@@ -4,7 +4,7 @@ ARGS ?=
 # Extra configure flags, e.g. CMAKE_ARGS=-DWS_WERROR=ON (CI).
 CMAKE_ARGS ?=
 
-.PHONY: deps deps-web play test release debug asan clang headless test-asan test-headless bench clean web web-serve test-web fuzz fuzz-short fuzz-long
+.PHONY: deps deps-web play test release debug asan clang headless bot test-asan test-headless bench clean web web-serve test-web fuzz fuzz-short fuzz-long
 
 deps:
 	@bash scripts/deps.sh
@@ -30,6 +30,16 @@ clang: deps build/clang/CMakeCache.txt
 # Without the window and OpenGL: what a server or a bot machine builds.
 headless: deps build/headless/CMakeCache.txt
 	cmake --build build/headless -j $(JOBS)
+
+# What a bot machine builds for long headless runs: the release program without a window,
+# compiled twice: first counting what runs while the bot wins both levels, then optimised
+# with those counts (the inlining and the layout change; the results stay bit for bit).
+bot: deps build/bot-train/CMakeCache.txt build/bot/CMakeCache.txt
+	cmake --build build/bot-train -j $(JOBS) --target webspinner
+	rm -rf build/bot-profile
+	./build/bot-train/webspinner --headless --bot --level 1 --until win >/dev/null
+	./build/bot-train/webspinner --headless --bot --level 2 --until win >/dev/null
+	cmake --build build/bot -j $(JOBS) --target webspinner
 
 # Playing needs only the game itself, not the tests and benchmarks.
 play: deps build/release/CMakeCache.txt
