@@ -148,12 +148,7 @@ void BM_CrowdRaw(benchmark::State& state) {
     eng::NavSystem& nav = eng::navigation(*w.scene);
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(1024, 0.5f, nav.detourMesh());
-    dtObstacleAvoidanceParams op = *crowd->getObstacleAvoidanceParams(0);
-    op.velBias = 0.5f;
-    op.adaptiveDivs = 5;
-    op.adaptiveRings = 2;
-    op.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &op);
+    eng::NavSystem::setAvoidanceQualities(*crowd);
     dtCrowdAgentParams p{};
     p.radius = kRadius;
     p.height = 1.0f;

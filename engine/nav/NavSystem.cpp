@@ -537,16 +537,20 @@ dtCrowd* NavSystem::makeCrowd(int slots) const {
         if (c) dtFreeCrowd(c);
         return nullptr;
     }
-    // Avoidance qualities 0..3: low to high, as sample counts grow.
+    setAvoidanceQualities(*c);
+    return c;
+}
+
+void NavSystem::setAvoidanceQualities(dtCrowd& crowd) {
+    // Qualities 0..3: low to high, as sample counts grow.
     for (int q = 0; q < 4; ++q) {
-        dtObstacleAvoidanceParams op = *c->getObstacleAvoidanceParams(0);
+        dtObstacleAvoidanceParams op = *crowd.getObstacleAvoidanceParams(0);
         op.velBias = 0.5f;
         op.adaptiveDivs = q == 0 ? 5 : q == 1 ? 5 : 7;
         op.adaptiveRings = q <= 1 ? 2 : 2 + (q - 1);
         op.adaptiveDepth = q == 0 ? 1 : q == 1 ? 2 : 3;
-        c->setObstacleAvoidanceParams(q, &op);
+        crowd.setObstacleAvoidanceParams(q, &op);
     }
-    return c;
 }
 
 bool NavSystem::growCrowd() {

@@ -133,6 +133,10 @@ public:
     unsigned updates() const { return updates_; }
     float crowdStep() const { return crowdStep_; }
 
+    // Gives a Detour crowd the four avoidance qualities (NavAgentType::avoidanceQuality)
+    // that this system's crowd has: a raw crowd made beside it then samples alike.
+    static void setAvoidanceQualities(dtCrowd& crowd);
+
     // The cosine of half a turn at or above which the turn (2 acos, in degrees) is
     // surely at most maxTurn degrees; 2 (none) when maxTurn is 0.
     static float turnCosWithin(float maxTurn);

@@ -570,12 +570,7 @@ TEST(Navigation, InTheOpenAnAgentWalksAsWithAvoidanceSampled) {
 
     dtCrowd* raw = dtAllocCrowd();
     ASSERT_TRUE(raw->init(4, 0.5f, w.nav().detourMesh()));
-    dtObstacleAvoidanceParams op = *raw->getObstacleAvoidanceParams(0);
-    op.velBias = 0.5f;
-    op.adaptiveDivs = 5;
-    op.adaptiveRings = 2;
-    op.adaptiveDepth = 1;
-    raw->setObstacleAvoidanceParams(0, &op);
+    eng::NavSystem::setAvoidanceQualities(*raw);
     dtCrowdAgentParams p = w.nav().crowdAgent(a)->params;
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS;
     const int idx = raw->addAgent(w.nav().crowdAgent(a)->npos, &p);
